@@ -1,0 +1,140 @@
+// kerfit's chief header: the kinds that recognition, splitting and the front
+// end pass between them, the named limits, and the run-state records that live
+// for the whole run.
+//
+// Text fields follow kerfit's record layout: fixed-width, blank-padded
+// character arrays with their significant length kept beside them. Tables are
+// 1-based in kerfit's messages and in the option scan; in code they are
+// ordinary 0-based arrays.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace kerfit {
+
+// ---------------------------------------------------------------------------
+// Limits
+// ---------------------------------------------------------------------------
+
+inline constexpr int max_unit_names = 100;       // -e names kept
+inline constexpr int unit_name_field = 132;      // width of one -e entry
+inline constexpr int max_unit_name_len = 40;     // significant characters of an -e name
+inline constexpr int max_in_files = 100;         // input file names kept
+inline constexpr int in_file_name_field = 300;   // width of one input file name
+inline constexpr int out_file_name_field = 300;  // width of the output file name
+inline constexpr int name_field = 256;           // unit names, tokens, lexemes
+inline constexpr int fixed_field_end = 72;       // statement field of fixed form
+inline constexpr int extended_field_end = 132;   // fixed form with -extend_source
+inline constexpr int free_field_end = 132;       // free form, with or without it
+inline constexpr int message_width = 80;         // longest message line
+inline constexpr int message_number_width = 12;  // an integer in a message line
+
+// Exit status of the process.
+inline constexpr int exit_ok = 0;
+inline constexpr int exit_fatal = 1;
+
+// ---------------------------------------------------------------------------
+// Kinds
+// ---------------------------------------------------------------------------
+
+// The type of one token, as the tokenizers return it.
+enum class token_type : std::int32_t {
+  prefix_keyword = 1,        // may stand before FUNCTION/SUBROUTINE: REAL, RECURSIVE, PURE...
+  prog_unit_keyword = 2,     // MODULE, SUBROUTINE, FUNCTION, PROGRAM, BLOCKDATA / BLOCK DATA
+  end_keyword = 3,           // the word END
+  endprogunit_keyword = 4,   // a one-word unit end: ENDSUBROUTINE, ENDMODULE... (free form)
+  other_token = 5,           // names, numbers, operators, punctuation
+  endinterface_keyword = 6,  // the word ENDINTERFACE (free form)
+  interface_keyword = 7,     // the word INTERFACE
+  no_token = 8,              // nothing left on the line, or a "!" comment follows
+};
+
+// The type of one source line, as the classifiers return it. The codes are
+// printed in the splitting driver's internal-error lines; 1 and 3 are unused.
+enum class line_type : std::int32_t {
+  prog_unit_start = 2,  // PROGRAM, SUBROUTINE, FUNCTION, MODULE, SUBMODULE, BLOCK DATA
+  prog_unit_end = 4,    // END, END <unit>, or a one-word END form
+  interface_start = 5,  // INTERFACE or ABSTRACT INTERFACE
+  interface_end = 6,    // END INTERFACE or ENDINTERFACE
+  other_line = 7,       // blank, comment, "#" line, any other statement
+};
+
+// What names a unit that has no name of its own (or whose name is taken).
+enum class anonymous_type : std::int32_t {
+  prog_unit_start = 2,  // a unit statement: "blkdta" for BLOCK DATA, else "zzz"
+  anonymous_main = 3,   // statements before any unit statement: "main"
+};
+
+// A unit name as a classifier hands it back: lower case, with its length.
+// Only the first `len` characters are written; the rest keeps what it held.
+struct unit_name_field_t {
+  std::array<char, name_field> text{};
+  std::int32_t len = 0;
+  [[nodiscard]] std::string_view view() const {
+    return {text.data(), static_cast<std::size_t>(len)};
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Run-state records
+// ---------------------------------------------------------------------------
+
+// The parsed command line.
+struct cmd_options_record {
+  std::array<std::array<char, unit_name_field>, max_unit_names> unit_names;
+  std::int32_t num_unit_names;
+  std::array<std::int32_t, max_unit_names> unit_name_len;
+  std::array<bool, max_unit_names> unit_name_found;
+  bool silent;
+  bool free_form;
+  bool extend_source;
+  std::int32_t num_in_files;
+  std::array<std::array<char, in_file_name_field>, max_in_files> in_file_name;
+  std::array<std::int32_t, max_in_files> in_file_name_len;
+  // The same names as typed (not lower-cased): on a case-sensitive file
+  // system a file is opened as typed when its lower-cased name does not exist.
+  std::array<std::array<char, in_file_name_field>, max_in_files> in_file_name_typed;
+  bool show_logo;
+  bool show_help;
+};
+
+// Constants that differ between platforms; set once at start, then only read.
+struct platform_info_record {
+  std::array<char, 8> fixed_ext;
+  std::int32_t fixed_ext_len;
+  std::array<char, 8> free_ext;
+  std::int32_t free_ext_len;
+  char option_char;
+  char alt_option_char;
+  char value_sep;      // NUL switches a separator off
+  char alt_value_sep;  // NUL switches a separator off
+};
+
+// Switches shared by the recognisers and the writer.
+struct flags_record {
+  bool unit_selected;    // lines of the current unit are written out
+  bool block_data_seen;  // the line classified last holds BLOCK DATA
+  bool program_seen;     // the line classified last holds PROGRAM
+};
+
+// The identification string, kept in the executable for ident searches.
+struct fake_record {
+  std::array<char, 45> ident;
+};
+
+extern cmd_options_record cmd_options;
+extern platform_info_record platform_info;
+extern flags_record flags;
+extern fake_record fake;
+
+// Stores the identification string in `fake`, fills `platform_info` and sets
+// `show_logo`: the first three steps of every run.
+void init_run_state();
+
+// The extension of output files for the chosen source form, without padding.
+[[nodiscard]] std::string_view output_extension();
+
+}  // namespace kerfit

@@ -1,0 +1,101 @@
+#include "f90_split/front_end/message.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+namespace kerfit {
+namespace {
+
+// A failing write to the terminal has nowhere to be reported; kerfit goes on.
+void write_all(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+void write_to_fd(out_stream stream, std::string_view line) {
+  const int fd = stream == out_stream::out ? STDOUT_FILENO : STDERR_FILENO;
+  // One write per line keeps a line whole when both streams share a terminal.
+  char small[message_width + 1];
+  if (line.size() < sizeof small) {
+    std::copy(line.begin(), line.end(), small);
+    small[line.size()] = '\n';
+    write_all(fd, small, line.size() + 1);
+    return;
+  }
+  write_all(fd, line.data(), line.size());
+  write_all(fd, "\n", 1);
+}
+
+line_sink current_sink = write_to_fd;
+
+}  // namespace
+
+void set_line_sink(line_sink sink) { current_sink = sink != nullptr ? sink : write_to_fd; }
+
+void write_exact_line(out_stream stream, std::string_view line) { current_sink(stream, line); }
+
+message_line::~message_line() {
+  if (!ended_) end();
+}
+
+void message_line::start_new_line() {
+  if (used_ > 0) current_sink(stream_, std::string_view(line_, used_));
+  line_[0] = ' ';
+  used_ = 1;
+}
+
+void message_line::append(std::string_view chunk) {
+  std::copy(chunk.begin(), chunk.end(), line_ + used_);
+  used_ += chunk.size();
+}
+
+message_line& message_line::text(std::string_view t) {
+  if (used_ == 0) start_new_line();
+  const bool blank_before = after_number_;
+  after_number_ = false;
+  const std::size_t need = t.size() + (blank_before ? 1 : 0);
+  if (need <= room()) {
+    if (blank_before) append(" ");
+    append(t);
+    return *this;
+  }
+  // Does not fit: a fresh line, where the leading blank stands in for the
+  // blank after a number; a text longer than a line fills line after line.
+  if (used_ > 1) start_new_line();
+  while (t.size() > room()) {
+    const std::size_t part = room();
+    append(t.substr(0, part));
+    t.remove_prefix(part);
+    start_new_line();
+  }
+  append(t);
+  return *this;
+}
+
+message_line& message_line::number(std::int32_t n) {
+  if (used_ == 0) start_new_line();
+  char digits[message_number_width + 1];
+  std::snprintf(digits, sizeof digits, "%12d", static_cast<int>(n));
+  if (static_cast<std::size_t>(message_number_width) > room()) start_new_line();
+  append(std::string_view(digits, message_number_width));
+  after_number_ = true;
+  return *this;
+}
+
+void message_line::end() {
+  if (ended_) return;
+  ended_ = true;
+  if (used_ == 0) start_new_line();
+  current_sink(stream_, std::string_view(line_, used_));
+  used_ = 0;
+}
+
+}  // namespace kerfit

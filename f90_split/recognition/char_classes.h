@@ -1,0 +1,62 @@
+// The leaf operations under both tokenizers and both classifiers: byte-class
+// tests, the step to the next significant character, the step over a label,
+// and the exact text comparison.
+//
+// A line is a view of its statement field: its size is the number of columns
+// that count. Positions are 0-based offsets into that view; a position at or
+// past its size means the end of the line has been reached. Characters are
+// single bytes classified by code, never by locale; bytes 128-255 belong to no
+// class.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace kerfit {
+
+enum class char_class : std::uint8_t {
+  other,      // letters, punctuation, NUL, bytes 128-255 ...
+  digit,      // "0" to "9"
+  blank,      // blank or tab, the only white space
+  bang,       // "!": a comment when it is the next significant character
+  amp,        // "&"
+  paren_star  // "(", ")" or "*"
+};
+
+inline constexpr auto char_classes = [] {
+  std::array<char_class, 256> t{};
+  for (int c = '0'; c <= '9'; ++c) t[static_cast<std::size_t>(c)] = char_class::digit;
+  t[' '] = t['\t'] = char_class::blank;
+  t['!'] = char_class::bang;
+  t['&'] = char_class::amp;
+  t['('] = t[')'] = t['*'] = char_class::paren_star;
+  return t;
+}();
+
+constexpr char_class class_of(char c) { return char_classes[static_cast<unsigned char>(c)]; }
+static_assert(class_of('\xE9') == char_class::other);
+static_assert(class_of('\t') == char_class::blank);
+
+constexpr bool is_blank(char c) { return class_of(c) == char_class::blank; }
+constexpr bool is_numeric(char c) { return c >= '0' && c <= '9'; }
+constexpr bool is_numeric_19(char c) { return c >= '1' && c <= '9'; }
+constexpr bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+constexpr char to_lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// True when both texts have the same length and the same bytes; case matters.
+constexpr bool match(std::string_view a, std::string_view b) { return a == b; }
+
+// Steps `pos` over blanks and tabs and returns the character it stops on,
+// without consuming it. Returns NUL at the end of the line, and NUL with `pos`
+// left on the "!" when a comment follows, even inside quotes: in
+// «print *, 'Hello! world'» the scan from after «'Hello» stops at the «!».
+char next_non_blank_non_comment(std::string_view line, std::size_t& pos);
+
+// Steps `pos` over a run of digits; blanks are not skipped.
+void skip_label(std::string_view line, std::size_t& pos);
+
+}  // namespace kerfit

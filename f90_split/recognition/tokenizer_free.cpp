@@ -1,0 +1,131 @@
+#include "f90_split/recognition/tokenizer_free.h"
+
+#include <array>
+
+#include "f90_split/recognition/char_classes.h"
+
+namespace kerfit {
+namespace {
+
+// A lexeme that starts with one of these is that one character.
+constexpr bool stands_alone(char c) {
+  return class_of(c) == char_class::digit || class_of(c) == char_class::paren_star;
+}
+
+// The seven characters that end a lexeme begun by anything else.
+constexpr bool ends_lexeme(char c) {
+  const char_class k = class_of(c);
+  return k == char_class::paren_star || k == char_class::blank || k == char_class::bang ||
+         k == char_class::amp;
+}
+
+struct keyword_row {
+  std::string_view word;
+  token_type type;
+};
+
+// Whole-lexeme keywords. "block" and "endblock" are typed by a look-ahead for
+// DATA (below), not by this table. PURE, ELEMENTAL, IMPURE, NON_RECURSIVE and
+// CLASS stand before FUNCTION and SUBROUTINE in modern code like the type
+// words. ENDBLOCK alone ends a BLOCK construct, so only ENDBLOCK DATA and
+// ENDBLOCKDATA end a unit.
+constexpr std::array<keyword_row, 28> free_keywords{{
+    {"complex", token_type::prefix_keyword},
+    {"recursive", token_type::prefix_keyword},
+    {"double", token_type::prefix_keyword},
+    {"byte", token_type::prefix_keyword},
+    {"type", token_type::prefix_keyword},
+    {"real", token_type::prefix_keyword},
+    {"integer", token_type::prefix_keyword},
+    {"character", token_type::prefix_keyword},
+    {"logical", token_type::prefix_keyword},
+    {"pure", token_type::prefix_keyword},
+    {"elemental", token_type::prefix_keyword},
+    {"impure", token_type::prefix_keyword},
+    {"non_recursive", token_type::prefix_keyword},
+    {"class", token_type::prefix_keyword},
+    {"module", token_type::prog_unit_keyword},
+    {"submodule", token_type::prog_unit_keyword},
+    {"subroutine", token_type::prog_unit_keyword},
+    {"function", token_type::prog_unit_keyword},
+    {"program", token_type::prog_unit_keyword},
+    {"blockdata", token_type::prog_unit_keyword},
+    {"endsubroutine", token_type::endprogunit_keyword},
+    {"endprogram", token_type::endprogunit_keyword},
+    {"endmodule", token_type::endprogunit_keyword},
+    {"endsubmodule", token_type::endprogunit_keyword},
+    {"endfunction", token_type::endprogunit_keyword},
+    {"endblockdata", token_type::endprogunit_keyword},
+    {"endinterface", token_type::endinterface_keyword},
+    {"interface", token_type::interface_keyword},
+}};
+
+token_type keyword_type(std::string_view lexeme) {
+  if (lexeme == "end") return token_type::end_keyword;
+  for (const keyword_row& row : free_keywords)
+    if (row.word == lexeme) return row.type;
+  return token_type::other_token;
+}
+
+// BLOCK DATA and ENDBLOCK DATA: a second cursor one character past the one
+// that ended the first word looks for the lexeme "data".
+bool data_follows(std::string_view line, std::size_t after_word, std::size_t& after_data) {
+  std::size_t look = after_word + 1;
+  token_text scratch;
+  if (!get_next_lexeme_free(line, look, scratch) || scratch.view() != "data") return false;
+  after_data = look;
+  return true;
+}
+
+void set_text(token_text& text, std::string_view word) {
+  for (std::size_t i = 0; i < word.size(); ++i) text.chars[i] = word[i];
+  text.len = static_cast<std::int32_t>(word.size());
+}
+
+}  // namespace
+
+bool get_next_lexeme_free(std::string_view line, std::size_t& pos, token_text& lexeme) {
+  if (next_non_blank_non_comment(line, pos) == '\0' && (pos >= line.size() || line[pos] == '!'))
+    return false;
+  std::size_t n = 1;
+  if (!stands_alone(line[pos]))
+    while (pos + n < line.size() && !ends_lexeme(line[pos + n])) ++n;
+  for (std::size_t i = 0; i < n; ++i) lexeme.chars[i] = to_lower(line[pos + i]);
+  lexeme.len = static_cast<std::int32_t>(n);
+  pos += n;
+  return true;
+}
+
+bool get_next_token_free(std::string_view line, std::size_t& pos, token& tok) {
+  tok.type = token_type::other_token;
+  if (!get_next_lexeme_free(line, pos, tok.text)) {
+    tok.type = token_type::no_token;
+    return false;
+  }
+  const std::string_view lexeme = tok.text.view();
+  if (lexeme.size() == 1) return true;
+
+  if (lexeme == "block" || lexeme == "endblock") {
+    const bool ends = lexeme == "endblock";
+    std::size_t after_data = 0;
+    if (data_follows(line, pos, after_data)) {
+      tok.type = ends ? token_type::endprogunit_keyword : token_type::prog_unit_keyword;
+      set_text(tok.text, "data");
+      pos = after_data;
+      if (!ends) flags.block_data_seen = true;
+    }
+    return true;
+  }
+
+  tok.type = keyword_type(lexeme);
+  if (lexeme == "program") flags.program_seen = true;
+  if (lexeme == "blockdata") flags.block_data_seen = true;
+  return true;
+}
+
+bool no_more_tokens(std::string_view line, std::size_t pos) {
+  token scratch;
+  return !get_next_token_free(line, pos, scratch);
+}
+
+}  // namespace kerfit

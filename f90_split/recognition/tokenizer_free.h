@@ -1,0 +1,33 @@
+// The free-form tokenizer: cuts one source line into lexemes and types them.
+//
+// A lexeme is either one character (a digit, "*", "(" or ")") or a run that
+// starts with anything else and goes up to the next ")", "(", "&", "!", "*",
+// blank or tab. Lexemes are stored lower-cased (A-Z only). Keywords are whole
+// lexemes compared exactly. Nothing is known of statements, continuation,
+// ";" or quotes, and no state is kept between calls except the per-line flags
+// `block_data_seen` and `program_seen`, which typing a token may set.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "f90_split/recognition/token.h"
+
+namespace kerfit {
+
+// Finds the next lexeme from `pos` into `lexeme`, lower-cased, and leaves
+// `pos` just past it. False at the end of the line or at a "!" comment, with
+// `pos` past the end or on the "!".
+bool get_next_lexeme_free(std::string_view line, std::size_t& pos, token_text& lexeme);
+
+// Finds the next lexeme and gives it its token type (keywords of the free-form
+// table, BLOCK DATA and ENDBLOCK DATA as one token each). False, with type
+// `no_token`, when nothing is left. Sets `program_seen` / `block_data_seen`
+// whenever it returns one of the words that set them.
+bool get_next_token_free(std::string_view line, std::size_t& pos, token& tok);
+
+// True when no token is left from `pos`. Reads on a copy of `pos`; reading the
+// token it throws away may still set a per-line flag.
+bool no_more_tokens(std::string_view line, std::size_t pos);
+
+}  // namespace kerfit

@@ -1,0 +1,84 @@
+// The input side of a split and the lines in between: opening and closing the
+// input, reading it line by line, holding lines that belong to no output file
+// yet, and writing lines to the current output file.
+//
+// A line ends at LF; a CR just before the LF belongs to the terminator. Each
+// line is written back with its own terminator, so CRLF, LF and mixed files
+// come back byte for byte. Lines of any length are read and written whole;
+// a line longer than the read buffer arrives in pieces, and only its first
+// piece is ever classified.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "f90_split/f90_split.h"
+
+namespace kerfit {
+
+inline constexpr std::int32_t stdin_unit = 5;  // `in_unit`: read standard input
+inline constexpr std::int32_t file_unit = 10;  // `in_unit`: read the named files
+
+// The input-side record shared with the splitting driver and the output side.
+struct buffer_record {
+  std::int32_t in_unit;
+  std::array<char, 8> in_carriage_control;  // a word of the file layer, blank-padded
+  std::int32_t in_recl;
+  std::array<char, 12> in_record_type;  // a word of the file layer, blank-padded
+  std::int32_t line_number;             // lines read since the driver's last reset
+  std::int32_t held_count;              // lines held, waiting for a unit
+  std::array<char, out_file_name_field> out_file_name;  // current or last output file
+  std::int32_t out_file_len;
+};
+extern buffer_record buffer;
+
+// How a line ends, as it is written back.
+enum class line_end : std::uint8_t {
+  lf,    // "\n"
+  crlf,  // "\r\n"
+  more,  // no terminator yet: the line goes on in the next piece
+};
+
+// One piece of a source line; usually the whole line.
+struct source_line {
+  std::string_view text;   // the bytes, terminator excluded; valid until the next read
+  line_end end;            // terminator to write after `text`
+  bool first_piece;        // this piece begins the line (the one to classify)
+};
+
+// The statement field that the classifiers see: the first 72 columns in fixed
+// form (132 with -extend_source), the first 132 in free form.
+[[nodiscard]] std::string_view statement_field(std::string_view text);
+
+// Opens input `file_index` (1-based in `cmd_options`), or standard input when
+// `in_unit` is `stdin_unit`; announces a named file unless `silent`; records
+// the input's attribute words. An input that cannot be opened is fatal.
+void open_in_file(std::int32_t file_index);
+
+// Reads the next line (or piece of a long line) into `line`; false at end of
+// input. Counts lines in `line_number`. A read failure is fatal.
+[[nodiscard]] bool read_one_line(source_line& line, std::int32_t file_index);
+
+// Closes the input; a failure is fatal.
+void close_in_file(std::int32_t file_index);
+
+// Holds `line` (or appends a further piece of it) until the next unit starts.
+// The store never overflows: past a few megabytes it goes on in an unnamed
+// temporary file.
+void buffer_line(const source_line& line);
+
+// True when some held line is a statement rather than a comment, blank or
+// preprocessor line; the driver says which when it holds a line.
+[[nodiscard]] bool held_lines_hold_statement();
+void note_held_statement();
+
+// Writes `line` to the current output file when `unit_selected`; otherwise
+// drops it. A write failure is fatal.
+void write_line(const source_line& line);
+
+// Writes every held line (or drops them when the unit is not selected) and
+// empties the store.
+void flush_buffer();
+
+}  // namespace kerfit

@@ -1,0 +1,14 @@
+// The splitting driver: one pass over an opened input, one classification per
+// line, deciding for each line whether it is held, written, or starts or ends
+// a unit.
+#pragma once
+
+#include <cstdint>
+
+namespace kerfit {
+
+// Splits the input that `open_in_file` opened; `file_index` is its 1-based
+// index in `cmd_options`, for messages.
+void process_in_file(std::int32_t file_index);
+
+}  // namespace kerfit
