@@ -1,0 +1,50 @@
+// Printing of token and line kinds for recognition tests, so that a failed
+// expectation reads `prog_unit_end`, not `4`. Test code only.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string_view>
+
+#include "f90_split/f90_split.h"
+
+namespace kerfit {
+
+constexpr std::string_view token_type_name(token_type t) {
+  switch (t) {
+    case token_type::prefix_keyword: return "prefix_keyword";
+    case token_type::prog_unit_keyword: return "prog_unit_keyword";
+    case token_type::end_keyword: return "end_keyword";
+    case token_type::endprogunit_keyword: return "endprogunit_keyword";
+    case token_type::other_token: return "other_token";
+    case token_type::endinterface_keyword: return "endinterface_keyword";
+    case token_type::interface_keyword: return "interface_keyword";
+    case token_type::no_token: return "no_token";
+  }
+  return "";  // a value outside the enumeration; the caller prints its code
+}
+
+constexpr std::string_view line_type_name(line_type t) {
+  switch (t) {
+    case line_type::prog_unit_start: return "prog_unit_start";
+    case line_type::prog_unit_end: return "prog_unit_end";
+    case line_type::interface_start: return "interface_start";
+    case line_type::interface_end: return "interface_end";
+    case line_type::other_line: return "other_line";
+  }
+  return "";
+}
+
+inline std::ostream& operator<<(std::ostream& os, token_type t) {
+  const std::string_view name = token_type_name(t);
+  if (name.empty()) return os << "token_type(" << static_cast<std::int32_t>(t) << ")";
+  return os << name;
+}
+
+inline std::ostream& operator<<(std::ostream& os, line_type t) {
+  const std::string_view name = line_type_name(t);
+  if (name.empty()) return os << "line_type(" << static_cast<std::int32_t>(t) << ")";
+  return os << name;
+}
+
+}  // namespace kerfit
