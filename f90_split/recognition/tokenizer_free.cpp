@@ -60,12 +60,20 @@ constexpr std::array<keyword_row, 28> free_keywords{{
     {"interface", token_type::interface_keyword},
 }};
 
-token_type keyword_type(std::string_view lexeme) {
+constexpr token_type keyword_type(std::string_view lexeme) {
   if (lexeme == "end") return token_type::end_keyword;
   for (const keyword_row& row : free_keywords)
     if (row.word == lexeme) return row.type;
   return token_type::other_token;
 }
+static_assert(keyword_type("end") == token_type::end_keyword);
+static_assert(keyword_type("pure") == token_type::prefix_keyword);
+static_assert(keyword_type("submodule") == token_type::prog_unit_keyword);
+static_assert(keyword_type("endblockdata") == token_type::endprogunit_keyword);
+// "endblock" alone closes a BLOCK construct; the DATA look-ahead decides.
+static_assert(keyword_type("endblock") == token_type::other_token);
+static_assert(keyword_type("enddo") == token_type::other_token);
+static_assert(keyword_type("doubleprecision") == token_type::other_token);
 
 // BLOCK DATA and ENDBLOCK DATA: a second cursor one character past the one
 // that ended the first word looks for the lexeme "data".
@@ -90,8 +98,12 @@ bool get_next_lexeme_free(std::string_view line, std::size_t& pos, token_text& l
   std::size_t n = 1;
   if (!stands_alone(line[pos]))
     while (pos + n < line.size() && !ends_lexeme(line[pos + n])) ++n;
-  for (std::size_t i = 0; i < n; ++i) lexeme.chars[i] = to_lower(line[pos + i]);
-  lexeme.len = static_cast<std::int32_t>(n);
+  // Lines from the reader are at most 132 columns, so a lexeme always fits;
+  // a longer view handed in by another caller keeps only the field's worth of
+  // text (no keyword is that long) while the cursor still passes the lexeme.
+  const std::size_t kept = n < lexeme.chars.size() ? n : lexeme.chars.size();
+  for (std::size_t i = 0; i < kept; ++i) lexeme.chars[i] = to_lower(line[pos + i]);
+  lexeme.len = static_cast<std::int32_t>(kept);
   pos += n;
   return true;
 }
