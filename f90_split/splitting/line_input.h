@@ -68,11 +68,6 @@ void close_in_file(std::int32_t file_index);
 // temporary file.
 void buffer_line(const source_line& line);
 
-// True when some held line is a statement rather than a comment, blank or
-// preprocessor line; the driver says which when it holds a line.
-[[nodiscard]] bool held_lines_hold_statement();
-void note_held_statement();
-
 // Writes `line` to the current output file when `unit_selected`; otherwise
 // drops it. A write failure is fatal.
 void write_line(const source_line& line);
@@ -80,5 +75,8 @@ void write_line(const source_line& line);
 // Writes every held line (or drops them when the unit is not selected) and
 // empties the store.
 void flush_buffer();
+
+// Empties the store without writing anything.
+void drop_held_lines();
 
 }  // namespace kerfit

@@ -1,0 +1,116 @@
+#include "f90_split/splitting/file_layer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+namespace kerfit {
+namespace {
+
+constexpr std::size_t output_buffer_size = std::size_t{256} * 1024;
+
+before_create_hook current_before_create = nullptr;
+
+bool write_fully(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+char* output_buffer() {
+  static const std::unique_ptr<char[]> buffer(new char[output_buffer_size]);
+  return buffer.get();
+}
+
+}  // namespace
+
+void set_before_create_hook(before_create_hook hook) { current_before_create = hook; }
+
+input_file::~input_file() {
+  if (fd_ > STDERR_FILENO) ::close(fd_);
+}
+
+bool input_file::open_existing(const char* path) {
+  do {
+    fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
+  } while (fd_ < 0 && errno == EINTR);
+  return fd_ >= 0;
+}
+
+void input_file::use_standard_input() { fd_ = STDIN_FILENO; }
+
+std::ptrdiff_t input_file::read_some(char* data, std::size_t size) {
+  for (;;) {
+    const ssize_t n = ::read(fd_, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    return n;
+  }
+}
+
+bool input_file::close() {
+  if (fd_ < 0) return true;
+  const int fd = fd_;
+  fd_ = -1;
+  return ::close(fd) == 0 || errno == EINTR;
+}
+
+output_file::~output_file() { close_keeping_what_was_written(); }
+
+create_result output_file::create_new(const char* name) {
+  if (current_before_create != nullptr) current_before_create(name);
+  // O_EXCL makes the existence test and the creation one step: a file, a
+  // directory or a link (dangling or not) at `name` makes it fail, so nothing
+  // that exists is ever opened or followed.
+  int fd;
+  do {
+    fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno == EEXIST ? create_result::taken : create_result::failed;
+  fd_ = fd;
+  buf_ = output_buffer();
+  used_ = 0;
+  return create_result::created;
+}
+
+bool output_file::drain() {
+  const bool ok = write_fully(fd_, buf_, used_);
+  used_ = 0;
+  return ok;
+}
+
+bool output_file::write(std::string_view bytes) {
+  if (bytes.size() > output_buffer_size - used_) {
+    if (!drain()) return false;
+    // A piece as large as the buffer goes straight out rather than through it.
+    if (bytes.size() >= output_buffer_size) return write_fully(fd_, bytes.data(), bytes.size());
+  }
+  std::memcpy(buf_ + used_, bytes.data(), bytes.size());
+  used_ += bytes.size();
+  return true;
+}
+
+bool output_file::close() {
+  if (fd_ < 0) return true;
+  const bool drained = drain();
+  const int fd = fd_;
+  fd_ = -1;
+  const bool closed = ::close(fd) == 0 || errno == EINTR;
+  return drained && closed;
+}
+
+void output_file::close_keeping_what_was_written() {
+  if (fd_ < 0) return;
+  (void)drain();
+  ::close(fd_);
+  fd_ = -1;
+}
+
+}  // namespace kerfit

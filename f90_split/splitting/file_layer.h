@@ -1,0 +1,80 @@
+// kerfit's file layer: a small record-oriented layer over POSIX files and the
+// standard streams. Records are lines; on disk a line is its bytes followed by
+// its own terminator. The attribute words it reports describe that form: a
+// record type of "STREAM_LF", carriage control "LIST" and no record length.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace kerfit {
+
+inline constexpr std::string_view record_type_word = "STREAM_LF";
+inline constexpr std::string_view carriage_control_word = "LIST";
+
+// An input opened for reading: a named file or standard input.
+class input_file {
+ public:
+  input_file() = default;
+  input_file(const input_file&) = delete;
+  input_file& operator=(const input_file&) = delete;
+  ~input_file();
+
+  // Opens an existing file for reading only; false when it cannot be opened.
+  [[nodiscard]] bool open_existing(const char* path);
+  void use_standard_input();
+
+  // Reads up to `size` bytes; returns the count, 0 at end of input, -1 on error.
+  [[nodiscard]] std::ptrdiff_t read_some(char* data, std::size_t size);
+
+  // Closes the input (standard input included); false when the close fails.
+  [[nodiscard]] bool close();
+
+ private:
+  int fd_ = -1;
+};
+
+// How a name fared when it was asked for as a new file.
+enum class create_result : std::uint8_t {
+  created,  // the file is new and open
+  taken,    // a file (or link, or directory) of that name exists already
+  failed,   // any other failure
+};
+
+// An output file, created new and written through one large buffer. At most
+// one is open at a time, so the buffer is allocated once for the run.
+class output_file {
+ public:
+  output_file() = default;
+  output_file(const output_file&) = delete;
+  output_file& operator=(const output_file&) = delete;
+  ~output_file();
+
+  // Creates `name` in the current directory as a new file; never opens,
+  // follows or truncates anything that exists, links included.
+  [[nodiscard]] create_result create_new(const char* name);
+  [[nodiscard]] bool is_open() const { return fd_ >= 0; }
+
+  // Appends bytes; false when writing out a full buffer fails.
+  [[nodiscard]] bool write(std::string_view bytes);
+
+  // Writes out what is buffered and closes; false when either fails.
+  [[nodiscard]] bool close();
+
+  // Closes at a fatal error: writes out what it can and ignores failures.
+  void close_keeping_what_was_written();
+
+ private:
+  [[nodiscard]] bool drain();
+  int fd_ = -1;
+  char* buf_ = nullptr;
+  std::size_t used_ = 0;
+};
+
+// Test seam: called with a name just before it is created new, so a test can
+// plant a file there. nullptr (the default) does nothing.
+using before_create_hook = void (*)(const char* name);
+void set_before_create_hook(before_create_hook hook);
+
+}  // namespace kerfit

@@ -1,0 +1,86 @@
+#include "f90_split/splitting/file_naming.h"
+
+#include <algorithm>
+
+#include "f90_split/front_end/fatal.h"
+#include "f90_split/front_end/message.h"
+#include "f90_split/splitting/line_input.h"
+
+namespace kerfit {
+namespace {
+
+constexpr int generated_names = 1000;
+
+std::string_view out_file_name_view() {
+  return {buffer.out_file_name.data(), static_cast<std::size_t>(buffer.out_file_len)};
+}
+
+}  // namespace
+
+generated_base base_for(anonymous_type type) {
+  switch (type) {
+    case anonymous_type::prog_unit_start:
+      if (flags.block_data_seen) return {"blkdta", "anonymous BLOCK DATA"};
+      if (flags.program_seen) return {"zzz", "anonymous PROGRAM"};
+      return {"zzz", "anonymous prog_unit"};
+    case anonymous_type::anonymous_main:
+      return {"main", "anonymous MAIN"};
+  }
+  message_line(out_stream::err)
+      .text(" *** Unknown anonymous prog_unit type in line ")
+      .number(buffer.line_number)
+      .text(" - error")
+      .end();
+  fatal_exit();
+}
+
+bool is_plain_file_name(std::string_view name) {
+  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+void set_out_file_name(std::string_view name) {
+  const std::string_view ext = output_extension();
+  auto& field = buffer.out_file_name;
+  field.fill(' ');
+  // Unit names come from one statement field, so name and extension always fit.
+  const std::size_t n = std::min(name.size(), field.size() - ext.size() - 1);
+  std::copy_n(name.begin(), n, field.begin());
+  std::copy(ext.begin(), ext.end(), field.begin() + static_cast<std::ptrdiff_t>(n));
+  buffer.out_file_len = static_cast<std::int32_t>(n + ext.size());
+}
+
+void make_file_name(anonymous_type type, output_file& out, std::string_view unit_name) {
+  const std::string_view word = base_for(type).word;
+  char candidate[16];
+  std::copy(word.begin(), word.end(), candidate);
+  for (int k = 0; k < generated_names; ++k) {
+    candidate[word.size()] = static_cast<char>('0' + k / 100);
+    candidate[word.size() + 1] = static_cast<char>('0' + k / 10 % 10);
+    candidate[word.size() + 2] = static_cast<char>('0' + k % 10);
+    set_out_file_name(std::string_view(candidate, word.size() + 3));
+    char path[out_file_name_field + 1];
+    const std::string_view name = out_file_name_view();
+    std::copy(name.begin(), name.end(), path);
+    path[name.size()] = '\0';
+    // Creating the file new is the existence test: a name is taken exactly
+    // when that fails because something of that name exists.
+    switch (out.create_new(path)) {
+      case create_result::created:
+        return;
+      case create_result::taken:
+        continue;
+      case create_result::failed:
+        message_line(out_stream::err)
+            .text(" *** Unable to open output file: ")
+            .text(out_file_name_view())
+            .text(" for prog_unit ")
+            .text(unit_name.empty() ? std::string_view(candidate, word.size() + 3) : unit_name)
+            .end();
+        fatal_exit();
+    }
+  }
+  message_line(out_stream::err).text(" *** Unable to create unique file name ***").end();
+  fatal_exit();
+}
+
+}  // namespace kerfit

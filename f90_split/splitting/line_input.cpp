@@ -1,0 +1,171 @@
+#include "f90_split/splitting/line_input.h"
+
+#include <algorithm>
+
+#include "f90_split/front_end/fatal.h"
+#include "f90_split/front_end/message.h"
+#include "f90_split/splitting/held_store.h"
+#include "f90_split/splitting/line_reader.h"
+#include "f90_split/splitting/out_file.h"
+
+namespace kerfit {
+
+buffer_record buffer;
+
+namespace {
+
+input_file current_input;
+held_store held;
+
+line_reader& reader() {
+  static line_reader r;
+  return r;
+}
+
+template <std::size_t N>
+void set_word(std::array<char, N>& field, std::string_view word) {
+  field.fill(' ');
+  std::copy_n(word.begin(), std::min(word.size(), N), field.begin());
+}
+
+std::string_view text_of(const std::array<char, in_file_name_field>& field, std::int32_t len) {
+  return {field.data(), static_cast<std::size_t>(std::max(len, 0))};
+}
+
+std::string_view in_file_name_of(std::int32_t file_index) {
+  if (buffer.in_unit == stdin_unit || file_index < 1) return {};
+  const auto i = static_cast<std::size_t>(file_index - 1);
+  return text_of(cmd_options.in_file_name[i], cmd_options.in_file_name_len[i]);
+}
+
+std::string_view terminator_of(line_end end) {
+  switch (end) {
+    case line_end::lf: return "\n";
+    case line_end::crlf: return "\r\n";
+    case line_end::more: return {};
+  }
+  return {};
+}
+
+[[noreturn]] void write_failed() {
+  message_line(out_stream::err)
+      .text(" *** Error writing line ")
+      .number(buffer.line_number)
+      .text(" to file ")
+      .text(std::string_view(buffer.out_file_name.data(),
+                             static_cast<std::size_t>(buffer.out_file_len)))
+      .end();
+  fatal_exit();
+}
+
+// Opens the file as named on the command line (lower-cased); where no file of
+// that name exists but one of the name as typed does, that one.
+bool open_named(std::int32_t file_index, std::string_view& opened) {
+  const auto i = static_cast<std::size_t>(file_index - 1);
+  char path[in_file_name_field + 1];
+  const std::string_view lower = in_file_name_of(file_index);
+  std::copy(lower.begin(), lower.end(), path);
+  path[lower.size()] = '\0';
+  opened = lower;
+  if (lower.find('\0') == std::string_view::npos && current_input.open_existing(path)) return true;
+  const std::string_view typed = text_of(cmd_options.in_file_name_typed[i], cmd_options.in_file_name_len[i]);
+  if (typed == lower || typed.find('\0') != std::string_view::npos) return false;
+  std::copy(typed.begin(), typed.end(), path);
+  path[typed.size()] = '\0';
+  if (!current_input.open_existing(path)) return false;
+  opened = typed;
+  return true;
+}
+
+}  // namespace
+
+std::string_view statement_field(std::string_view text) {
+  const int end = cmd_options.free_form       ? free_field_end
+                  : cmd_options.extend_source ? extended_field_end
+                                              : fixed_field_end;
+  return text.substr(0, static_cast<std::size_t>(end));
+}
+
+void open_in_file(std::int32_t file_index) {
+  if (buffer.in_unit == stdin_unit) {
+    current_input.use_standard_input();
+  } else {
+    std::string_view opened;
+    const bool ok = open_named(file_index, opened);
+    // The notice names the file that was opened, or the name asked for.
+    if (!cmd_options.silent)
+      message_line(out_stream::out).text(" Opening input file: ").text(opened).end();
+    if (!ok) {
+      message_line(out_stream::err)
+          .text(" *** Unable to open input file: ")
+          .text(in_file_name_of(file_index))
+          .end();
+      fatal_exit();
+    }
+  }
+  set_word(buffer.in_carriage_control, carriage_control_word);
+  buffer.in_recl = 0;
+  set_word(buffer.in_record_type, record_type_word);
+  reader().reset(&current_input);
+}
+
+bool read_one_line(source_line& line, std::int32_t file_index) {
+  switch (reader().next(line)) {
+    case read_result::line:
+      if (line.first_piece) ++buffer.line_number;
+      return true;
+    case read_result::end_of_input:
+      return false;
+    case read_result::error:
+      break;
+  }
+  message_line(out_stream::err)
+      .text(" *** Error reading line ")
+      .number(buffer.line_number + 1)
+      .text(" from file ")
+      .text(in_file_name_of(file_index))
+      .end();
+  fatal_exit();
+}
+
+void close_in_file(std::int32_t file_index) {
+  if (current_input.close()) return;
+  message_line(out_stream::err)
+      .text(" *** Unable to close input file: ")
+      .text(in_file_name_of(file_index))
+      .end();
+  fatal_exit();
+}
+
+void buffer_line(const source_line& line) {
+  if (line.first_piece) ++buffer.held_count;
+  if (held.append(line.text) && held.append(terminator_of(line.end))) return;
+  message_line(out_stream::err)
+      .text(" *** Unable to hold line ")
+      .number(buffer.line_number)
+      .text(" in a temporary file")
+      .end();
+  fatal_exit();
+}
+
+void write_line(const source_line& line) {
+  if (!flags.unit_selected) return;
+  output_file& out = current_output();
+  if (!out.write(line.text) || !out.write(terminator_of(line.end))) write_failed();
+}
+
+void flush_buffer() {
+  if (!flags.unit_selected || !current_output().is_open()) {
+    held.clear();
+  } else if (!held.drain([](std::string_view bytes) { return current_output().write(bytes); })) {
+    write_failed();
+  }
+  buffer.held_count = 0;
+}
+
+void drop_held_lines() {
+  held.clear();
+  buffer.held_count = 0;
+}
+
+}  // namespace kerfit
