@@ -1,0 +1,117 @@
+// The fixed-form line classifier, in two stages.
+//
+// Stage 1, the columns: comment characters in column 1 (C c * ! D d #), a
+// label in columns 1 to 5, a continuation mark in column 6, and tab format
+// (a tab after the label; a digit 1-9 right after it marks a continuation).
+// Continuation lines are never joined to their initial line: a statement is
+// recognised only by what stands on its first line.
+//
+// Stage 2, the statement, read with the fixed-form tokenizer by these tests,
+// in this order; the first that claims the line gives its type:
+//
+//   unit keyword [name]                 prog_unit_start (PROGRAM and BLOCK
+//                                       DATA also without a name)
+//   INTERFACE, ABSTRACT INTERFACE       interface_start
+//   END <unit keyword> | END alone      prog_unit_end
+//   END INTERFACE                       interface_end
+//   prefix words ... FUNCTION|SUBROUTINE
+//                                       prog_unit_start (also without a name)
+//   anything else                       other_line
+#include "f90_split/recognition/classify_fixed.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "f90_split/recognition/char_classes.h"
+#include "f90_split/recognition/tokenizer_fixed.h"
+#include "f90_split/recognition/tokenizer_free.h"
+
+namespace kerfit {
+namespace {
+
+// Columns 1 to 5 hold the label; column 6 the continuation mark.
+constexpr std::size_t label_field_end = 5;
+
+constexpr bool is_comment_mark(char c) {
+  return c == 'C' || c == 'c' || c == '*' || c == '!' || c == 'D' || c == 'd' || c == '#';
+}
+
+// Where the statement text of an initial line begins, or false for a line
+// that holds no statement (comment, blank, label only, continuation).
+bool statement_start(std::string_view line, std::size_t& start) {
+  const std::size_t len = line.size();
+  if (len == 0) return false;
+  // Debugging lines (D in column 1) are comments too; "#" lines are left by a
+  // preprocessor.
+  if (is_comment_mark(line[0])) return false;
+  if (line[0] == '\t' && len >= 2 && is_numeric_19(line[1])) return false;
+
+  const std::size_t m = std::min(len, label_field_end);
+  std::size_t col = 0;
+  for (; col < m && line[col] == ' ';)
+    if (++col >= len) return false;  // blanks only
+  for (; col < m && is_numeric(line[col]);)
+    if (++col >= len) return false;  // a label only
+
+  if (line[col] == '\t') {
+    start = col + 1;
+    return start < len && !is_numeric_19(line[start]);
+  }
+  for (; col < m && line[col] == ' ';)
+    if (++col >= len) return false;
+
+  // Column 6 on a line whose columns 1 to 5 hold only blanks and a label.
+  // Anything but a blank, "0" or a tab here is a continuation mark in column
+  // 6, or text that began too early or a second label after a blank in
+  // columns 1 to 5: never a statement.
+  const char c = line[col];
+  if (c != ' ' && c != '0' && c != '\t') return false;
+  start = col + 1;
+  return start < len;
+}
+
+// ABSTRACT INTERFACE: the letters of ABSTRACT, blanks vanishing as anywhere
+// in fixed form, then the INTERFACE keyword.
+bool is_abstract_interface(std::string_view line, std::size_t pos) {
+  for (char want : std::string_view("abstract")) {
+    next_non_blank_non_comment(line, pos);
+    if (pos >= line.size() || to_lower(line[pos]) != want) return false;
+    ++pos;
+  }
+  return is_interface_keyword_fixed(line, pos);
+}
+
+}  // namespace
+
+line_type classify_line_fixed(std::string_view line, unit_name_field_t& name) {
+  flags.block_data_seen = false;
+  flags.program_seen = false;
+
+  std::size_t p = 0;
+  if (!statement_start(line, p)) return line_type::other_line;
+
+  if (is_prog_unit_keyword_fixed(line, p, name)) {
+    // An unnamed PROGRAM or BLOCK DATA opens a unit; an unnamed SUBROUTINE,
+    // FUNCTION or MODULE leaves `p` after the keyword for the tests below.
+    if (flags.block_data_seen || flags.program_seen || name.len != 0)
+      return line_type::prog_unit_start;
+  }
+
+  if (is_interface_keyword_fixed(line, p) || is_abstract_interface(line, p))
+    return line_type::interface_start;
+
+  if (is_end_fixed(line, p)) {
+    if (is_prog_unit_keyword_fixed(line, p, name)) return line_type::prog_unit_end;
+    if (is_interface_keyword_fixed(line, p)) return line_type::interface_end;
+    if (no_more_tokens(line, p)) return line_type::prog_unit_end;  // END [! comment]
+    // END IF, END DO, ENDFILE ...: on to the typed-function test after "end".
+  }
+
+  // The name length is not tested: «INTEGER FUNCTION» with its name on the
+  // next line still opens a unit.
+  if (is_prefixed_function_fixed(line, p, name)) return line_type::prog_unit_start;
+
+  return line_type::other_line;
+}
+
+}  // namespace kerfit

@@ -1,0 +1,285 @@
+// The fixed-form tokenizer gathers a token character by character and tests
+// the whole text gathered so far against a small keyword table after every
+// character, so a keyword is found the first time the text spells it: «REALX»
+// gives "real" then «x», «ENDIF» gives "end" then «if». A unit word (PROGRAM,
+// FUNCTION ...) ends a token only when a blank, a tab, a "!" comment or the
+// end of the field follows it, so «FUNCTION(I) = 2» is an array element and
+// «FUNCTIONAL» a name.
+//
+// The statement tests below read tokens from copies of the caller's position
+// and move it only when they succeed.
+#include "f90_split/recognition/tokenizer_fixed.h"
+
+#include <array>
+#include <cstdint>
+
+#include "f90_split/recognition/char_classes.h"
+#include "f90_split/recognition/tokenizer_free.h"
+
+namespace kerfit {
+namespace {
+
+enum class keyword_kind : std::uint8_t {
+  prefix,     // may stand before FUNCTION / SUBROUTINE; ends the token at once
+  unit,       // opens a unit; ends the token only before a blank or the end
+  end,        // END; ends the token at once
+  precision,  // PRECISION of DOUBLE PRECISION: ends the token, stays other_token
+  interface,  // INTERFACE; ends the token at once
+};
+
+struct keyword_row {
+  std::string_view word;
+  keyword_kind kind;
+};
+
+// PURE, ELEMENTAL, IMPURE, NON_RECURSIVE and CLASS(...) prefix procedures in
+// modern code just as the type words do, so they are cut off the same way.
+constexpr std::array<keyword_row, 23> fixed_keywords{{
+    {"complex", keyword_kind::prefix},
+    {"recursive", keyword_kind::prefix},
+    {"double", keyword_kind::prefix},
+    {"byte", keyword_kind::prefix},
+    {"type", keyword_kind::prefix},
+    {"real", keyword_kind::prefix},
+    {"integer", keyword_kind::prefix},
+    {"character", keyword_kind::prefix},
+    {"logical", keyword_kind::prefix},
+    {"pure", keyword_kind::prefix},
+    {"elemental", keyword_kind::prefix},
+    {"impure", keyword_kind::prefix},
+    {"non_recursive", keyword_kind::prefix},
+    {"class", keyword_kind::prefix},
+    {"blockdata", keyword_kind::unit},
+    {"program", keyword_kind::unit},
+    {"module", keyword_kind::unit},
+    {"submodule", keyword_kind::unit},
+    {"subroutine", keyword_kind::unit},
+    {"function", keyword_kind::unit},
+    {"end", keyword_kind::end},
+    {"precision", keyword_kind::precision},
+    {"interface", keyword_kind::interface},
+}};
+
+constexpr const keyword_row* find_keyword(std::string_view text) {
+  for (const keyword_row& row : fixed_keywords)
+    if (row.word == text) return &row;
+  return nullptr;
+}
+static_assert(find_keyword("end")->kind == keyword_kind::end);
+static_assert(find_keyword("non_recursive")->kind == keyword_kind::prefix);
+static_assert(find_keyword("endif") == nullptr);
+
+// Steps `pos` to the next significant character and tells whether there is
+// one. A NUL byte in the line is an ordinary character here, not the end.
+bool significant_char_at(std::string_view line, std::size_t& pos) {
+  next_non_blank_non_comment(line, pos);
+  return pos < line.size() && line[pos] != '!';
+}
+
+// The unit-keyword test for the word whose last character is at `current`.
+// No_more_tokens runs first and always: the word it reads may set a flag.
+bool ends_unit_word(std::string_view line, std::size_t current, std::string_view word) {
+  const std::size_t after = current + 1;
+  if (no_more_tokens(line, after)) return true;
+  // no_more_tokens being false, a significant character lies at or after `after`.
+  if (is_blank(line[after])) return true;
+  // A submodule's parent follows in parentheses, often with no blank:
+  // «SUBMODULE(PARENT) NAME». Whether a name follows the ")" is the
+  // classifier's decision.
+  return word == "submodule" && line[after] == '(';
+}
+
+bool is_word(const token& tok, std::string_view word) { return tok.text.view() == word; }
+
+bool is_name_char(char c) { return is_alpha(c) || is_numeric(c) || c == '_' || c == '$'; }
+
+bool next_is_alpha(std::string_view line, std::size_t pos) {
+  return is_alpha(next_non_blank_non_comment(line, pos));
+}
+
+// Steps over the rest of a parenthesised group whose "(" has been read, to
+// just past the matching ")". False when the line ends first.
+bool skip_parenthesised(std::string_view line, std::size_t& pos) {
+  token tok;
+  for (int depth = 1; depth > 0;) {
+    if (!get_next_token_fixed(line, pos, tok)) return false;
+    if (is_word(tok, "(")) ++depth;
+    if (is_word(tok, ")")) --depth;
+  }
+  return true;
+}
+
+// Whether `tok`, just read (with `pos` past it), can stand in a procedure
+// prefix: a prefix word, PRECISION, "*", a digit, or a "(" whose group is then
+// stepped over. Anything else ends the search, so «CHARACTER*20 S» and
+// «REAL X, FUNCTION» are declarations.
+bool passes_in_prefix(std::string_view line, std::size_t& pos, const token& tok) {
+  if (tok.type == token_type::prefix_keyword) return true;
+  if (is_word(tok, "precision") || is_word(tok, "*")) return true;
+  if (tok.text.len == 1 && is_numeric(tok.text.chars[0])) return true;
+  if (is_word(tok, "(")) return skip_parenthesised(line, pos);
+  return false;
+}
+
+// From just after a MODULE, whether it is the prefix of a separate module
+// procedure: «MODULE [PURE ...] FUNCTION F(X)», «MODULE SUBROUTINE S».
+bool module_prefixes_procedure(std::string_view line, std::size_t pos) {
+  token tok;
+  for (;;) {
+    if (!get_next_token_fixed(line, pos, tok)) return false;
+    if (tok.type == token_type::prog_unit_keyword) {
+      if (is_word(tok, "subroutine") || is_word(tok, "function")) return true;
+      if (!is_word(tok, "module")) return false;
+    } else if (!passes_in_prefix(line, pos, tok)) {
+      return false;
+    }
+  }
+}
+
+// From just after a MODULE, whether the word PROCEDURE follows. Blanks inside
+// it vanish as anywhere in fixed form, but a letter, digit, "_" or "$" right
+// after it makes it part of a longer name: «MODULE PROCEDURES» is a module.
+bool procedure_word_follows(std::string_view line, std::size_t pos) {
+  for (char want : std::string_view("procedure")) {
+    if (!significant_char_at(line, pos) || to_lower(line[pos]) != want) return false;
+    ++pos;
+  }
+  return pos >= line.size() || !is_name_char(line[pos]);
+}
+
+// Gathers the unit name from `pos` as a token would be gathered but without
+// cutting at keywords, so «SUBROUTINE ENDPT» names endpt, not end. Blanks
+// vanish; "(", ")", "*", a "!" comment and the end of the field end it.
+void gather_name(std::string_view line, std::size_t pos, unit_name_field_t& name) {
+  if (!significant_char_at(line, pos)) return;
+  std::int32_t len = 0;
+  do {
+    name.text[static_cast<std::size_t>(len++)] = to_lower(line[pos++]);
+  } while (len < name_field && significant_char_at(line, pos) &&
+           class_of(line[pos]) != char_class::paren_star);
+  name.len = len;
+}
+
+bool is_token_of_type(std::string_view line, std::size_t& pos, token_type want) {
+  std::size_t copy = pos;
+  token tok;
+  if (!get_next_token_fixed(line, copy, tok) || tok.type != want) return false;
+  pos = copy;
+  return true;
+}
+
+}  // namespace
+
+bool get_next_token_fixed(std::string_view line, std::size_t& pos, token& tok) {
+  tok.text.len = 1;
+  tok.type = token_type::other_token;
+  if (!significant_char_at(line, pos)) {
+    tok.type = token_type::no_token;
+    return false;
+  }
+  for (;;) {
+    const std::size_t current = pos;
+    const char c = to_lower(line[current]);
+    tok.text.chars[static_cast<std::size_t>(tok.text.len - 1)] = c;
+    bool complete = false;
+    if (tok.text.len == 1) {
+      complete = is_numeric(c) || class_of(c) == char_class::paren_star;
+    } else if (const keyword_row* keyword = find_keyword(tok.text.view())) {
+      switch (keyword->kind) {
+        case keyword_kind::prefix:
+          complete = true;
+          tok.type = token_type::prefix_keyword;
+          break;
+        case keyword_kind::unit:
+          if (ends_unit_word(line, current, keyword->word)) {
+            complete = true;
+            tok.type = token_type::prog_unit_keyword;
+            if (keyword->word == "program") flags.program_seen = true;
+            if (keyword->word == "blockdata") flags.block_data_seen = true;
+          }
+          break;
+        case keyword_kind::end:
+          complete = true;
+          tok.type = token_type::end_keyword;
+          break;
+        case keyword_kind::precision:
+          complete = true;
+          break;
+        case keyword_kind::interface:
+          complete = true;
+          tok.type = token_type::interface_keyword;
+          break;
+      }
+    }
+    pos = current + 1;
+    if (complete) return true;
+    if (!significant_char_at(line, pos)) return true;  // the line or a "!" ends it
+    if (class_of(line[pos]) == char_class::paren_star) return true;
+    // Statement fields are at most 132 columns; this only keeps a longer view
+    // passed by mistake inside the token's field.
+    if (tok.text.len == name_field) return true;
+    ++tok.text.len;
+  }
+}
+
+bool is_prog_unit_keyword_fixed(std::string_view line, std::size_t& pos, unit_name_field_t& name) {
+  name.len = 0;
+  std::size_t after = pos;
+  token tok;
+  if (!get_next_token_fixed(line, after, tok) || tok.type != token_type::prog_unit_keyword)
+    return false;
+  // MODULE PROCEDURE names procedures of an interface and opens nothing; a
+  // MODULE before FUNCTION or SUBROUTINE is a prefix, which the typed-function
+  // test reads.
+  if (is_word(tok, "module") &&
+      (procedure_word_follows(line, after) || module_prefixes_procedure(line, after)))
+    return false;
+  pos = after;
+
+  if (is_word(tok, "submodule")) {
+    std::size_t look = after;
+    if (significant_char_at(line, look) && line[look] == '(') {
+      ++look;
+      if (skip_parenthesised(line, look) && next_is_alpha(line, look))
+        gather_name(line, look, name);
+      return true;
+    }
+  }
+  // One column beyond the one after the keyword: that one is a blank or a tab
+  // whenever anything follows.
+  if (next_is_alpha(line, after + 1)) gather_name(line, after, name);
+  return true;
+}
+
+bool is_prefixed_function_fixed(std::string_view line, std::size_t& pos, unit_name_field_t& name) {
+  name.len = 0;
+  std::size_t at = pos;
+  token tok;
+  if (!get_next_token_fixed(line, at, tok)) return false;
+  const bool module_prefix = tok.type == token_type::prog_unit_keyword &&
+                             is_word(tok, "module") && module_prefixes_procedure(line, at);
+  if (tok.type != token_type::prefix_keyword && !module_prefix) return false;
+  for (;;) {
+    if (is_prog_unit_keyword_fixed(line, at, name)) {
+      pos = at;
+      return true;
+    }
+    std::size_t next = at;
+    if (!get_next_token_fixed(line, next, tok)) return false;
+    const bool passes = tok.type == token_type::prog_unit_keyword && is_word(tok, "module")
+                            ? module_prefixes_procedure(line, next)
+                            : passes_in_prefix(line, next, tok);
+    if (!passes) return false;
+    at = next;
+  }
+}
+
+bool is_interface_keyword_fixed(std::string_view line, std::size_t& pos) {
+  return is_token_of_type(line, pos, token_type::interface_keyword);
+}
+
+bool is_end_fixed(std::string_view line, std::size_t& pos) {
+  return is_token_of_type(line, pos, token_type::end_keyword);
+}
+
+}  // namespace kerfit

@@ -1,0 +1,57 @@
+// The fixed-form tokenizer and the token tests that the fixed-form classifier
+// is built from.
+//
+// In fixed form blanks mean nothing, so a token is gathered one significant
+// character at a time, stepping over blanks and tabs, and cut off the moment
+// the text gathered so far spells one of the few keywords that finding unit
+// boundaries needs: «ENDSUBROUTINE» gives "end" then "subroutine", «SUB
+// ROUTINE FOO» gives "subroutine" then «foo». Apart from the keywords and the
+// one-character tokens (a leading digit, "(", ")", "*"), only "(", ")", "*",
+// a "!" comment and the end of the field stop a token, so «X = 1» is the one
+// token «x=1». Positions are 0-based offsets into the statement field; the
+// end of the line is `line.size()`.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "f90_split/f90_split.h"
+#include "f90_split/recognition/token.h"
+
+namespace kerfit {
+
+// Finds the next token from `pos`. On true `tok` holds its lower-cased text
+// and type, and `pos` stands just past a keyword or a one-character token, on
+// the "(", ")" or "*" that stopped any other token, on the "!" of a comment, or
+// at `line.size()`. On false the type is `no_token`, the length is 1, the text
+// is untouched and `pos` is at `line.size()`, on the "!", or unchanged when it
+// already lay beyond the line. Sets `program_seen` / `block_data_seen` for a
+// completed PROGRAM / BLOCKDATA, and the look at what follows a unit word may
+// set them too. Never clears them.
+bool get_next_token_fixed(std::string_view line, std::size_t& pos, token& tok);
+
+// True when the next token from `pos` is a unit keyword (MODULE, SUBMODULE,
+// SUBROUTINE, FUNCTION, PROGRAM, BLOCK DATA) that opens a statement of its
+// own; then `pos` moves just past the keyword and `name` receives the name
+// that follows, if one begins with a letter («SUBMODULE (P) NAME»: the word
+// after the parenthesis). The name is gathered without the keyword cut
+// («SUBROUTINE ENDPT» names endpt). False, with `pos` unchanged, for any other
+// token and for MODULE PROCEDURE or a MODULE that prefixes a FUNCTION or
+// SUBROUTINE. Always sets `name.len` to 0 first.
+bool is_prog_unit_keyword_fixed(std::string_view line, std::size_t& pos, unit_name_field_t& name);
+
+// True when the statement from `pos` opens with a prefix word (a type word,
+// RECURSIVE, PURE, ELEMENTAL, IMPURE, NON_RECURSIVE, CLASS, or MODULE before a
+// procedure) and reaches a unit keyword passing only over prefix words,
+// PRECISION, "*", digits and balanced parentheses. Then `pos` moves just past
+// the unit keyword and `name` holds the name after it (length 0 when none
+// follows on this line). Always sets `name.len` to 0 first.
+bool is_prefixed_function_fixed(std::string_view line, std::size_t& pos, unit_name_field_t& name);
+
+// True when the next token is INTERFACE; then `pos` moves past it.
+bool is_interface_keyword_fixed(std::string_view line, std::size_t& pos);
+
+// True when the next token is END; then `pos` moves past it.
+bool is_end_fixed(std::string_view line, std::size_t& pos);
+
+}  // namespace kerfit
