@@ -1,15 +1,96 @@
-// Placeholder until the command-line front end lands.
+// The top of the program. A run is: the command line, the banner, the help
+// text (which ends the run), each input in command-line order (standard input
+// once when none is named), then the report of -e names never found.
 #include "f90_split/front_end/driver.h"
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+
 #include "f90_split/f90_split.h"
+#include "f90_split/front_end/message.h"
+#include "f90_split/front_end/options.h"
+#include "f90_split/splitting/line_input.h"
+#include "f90_split/splitting/split_driver.h"
+#include "jackets/getcommandline.h"
 
 namespace kerfit {
+namespace {
 
-int run_kerfit(int /*argc*/, char** /*argv*/) {
-  init_run_state();
-  return exit_ok;
+// The help text as it reads on a platform whose option character is "/"
+// and whose value separator is ":"; write_help puts the platform's own in.
+// No other "/" or ":" appears in it.
+constexpr std::array<std::string_view, 19> help_lines = {
+    "Invokes Varnok Fortran file splitter utility to split a multi-routine Fortran",
+    " source file into individual files.",
+    "",
+    "kerfit [/e:name] [/free] [/extend_source] [/silent] [/nologo] [/?] [file...]",
+    "",
+    " /e:name         Processes only the program unit \"name\".  You can specify",
+    "                  more than one /e:name on a command line.",
+    " /free           Source is in free form format.",
+    " /extend_source  Treats the statement field of each source line as ending",
+    "                  in column 132, instead of column 72.",
+    " /silent         Suppresses display of the name of each file opened (input",
+    "                  and output files).",
+    " /nologo         Suppresses the copyright notice displayed when kerfit starts.",
+    " /help, /?       Displays information about the kerfit command.",
+    "",
+    " file...         Fortran source file(s) to be split.  If \"file\" is",
+    "                  omitted, the kerfit utility reads from standard input (stdin).",
+    "",
+    "",
+};
+static_assert(std::ranges::max(help_lines, {}, &std::string_view::size).size() == message_width);
+static_assert(help_lines[16].size() == message_width);  // the longest: "omitted, ..."
+
+}  // namespace
+
+void write_banner() {
+  write_exact_line(out_stream::out, "Varnok Fortran 90 File Splitter 6.6-9 ");
+  write_exact_line(out_stream::out, "Copyright (c) 2001 Varnok Corporation. All rights reserved.");
+  write_exact_line(out_stream::out, "");
 }
 
-void cleanup() {}
+void write_help() {
+  std::array<char, message_width> line{};
+  for (const std::string_view text : help_lines) {
+    std::ranges::transform(text, line.begin(), [](char c) {
+      if (c == '/') return platform_info.option_char;
+      if (c == ':') return platform_info.value_sep;
+      return c;
+    });
+    write_exact_line(out_stream::out, std::string_view(line.data(), text.size()));
+  }
+}
+
+void cleanup() {
+  for (std::int32_t i = 0; i < cmd_options.num_unit_names; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    if (cmd_options.unit_name_found[k]) continue;
+    const std::string_view name(cmd_options.unit_names[k].data(),
+                                static_cast<std::size_t>(cmd_options.unit_name_len[k]));
+    message_line(out_stream::err).text(" *** ").text(name).text(" not found").end();
+  }
+}
+
+int run_kerfit(int argc, char** argv) {
+  set_command_arguments(argc, argv);
+  init_run_state();  // ident string, platform_info, show_logo
+  get_command();     // fills cmd_options; problems are warnings
+  if (cmd_options.show_logo) write_banner();
+  if (cmd_options.show_help) {
+    write_help();
+    return exit_ok;
+  }
+  const std::int32_t inputs = std::max(cmd_options.num_in_files, 1);
+  for (std::int32_t i = 1; i <= inputs; ++i) {
+    open_in_file(i);
+    process_in_file(i);
+    close_in_file(i);
+  }
+  cleanup();
+  return exit_ok;
+}
 
 }  // namespace kerfit

@@ -4,10 +4,22 @@
 
 namespace kerfit {
 
-// Runs kerfit over the process arguments and returns the exit status.
+// Runs kerfit over the process arguments and returns the exit status:
+// `exit_ok` after a normal end, after the help text, after command-line
+// warnings and after "not found" lines. A fatal input or output error never
+// returns here (fatal_exit ends the process with `exit_fatal`).
 int run_kerfit(int argc, char** argv);
 
-// Writes one line per -e name that never matched a program unit.
+// Writes the three banner lines to standard output, exactly as built.
+void write_banner();
+
+// Writes the 19 lines of the help text to standard output, exactly as built,
+// with `option_char` and `value_sep` of `platform_info` where the options are
+// shown.
+void write_help();
+
+// Writes one line per -e name that never matched a program unit, in the
+// order the names were given.
 void cleanup();
 
 }  // namespace kerfit

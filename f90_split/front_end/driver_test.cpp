@@ -1,0 +1,98 @@
+// The driver's own output: banner, help text and the end-of-run report.
+#include "f90_split/front_end/driver.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "f90_split/f90_split.h"
+#include "f90_split/front_end/message.h"
+
+namespace kerfit {
+namespace {
+
+std::vector<std::string> captured;
+void capture(out_stream stream, std::string_view line) {
+  captured.push_back((stream == out_stream::err ? "err:" : "out:") + std::string(line));
+}
+
+class Driver : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cmd_options = {};
+    init_run_state();
+    captured.clear();
+    set_line_sink(capture);
+  }
+  void TearDown() override {
+    set_line_sink(nullptr);
+    init_run_state();
+  }
+};
+
+TEST_F(Driver, Banner) {
+  write_banner();
+  EXPECT_EQ(captured, (std::vector<std::string>{
+                          "out:Varnok Fortran 90 File Splitter 6.6-9 ",
+                          "out:Copyright (c) 2001 Varnok Corporation. All rights reserved.",
+                          "out:",
+                      }));
+}
+
+TEST_F(Driver, HelpTextIsNineteenLinesWithThePlatformCharacters) {
+  write_help();
+  ASSERT_EQ(captured.size(), 19U);
+  EXPECT_EQ(captured[0], "out:Invokes Varnok Fortran file splitter utility to split a multi-routine Fortran");
+  EXPECT_EQ(captured[3],
+            "out:kerfit [/e:name] [/free] [/extend_source] [/silent] [/nologo] [/?] [file...]");
+  EXPECT_EQ(captured[5],
+            "out: /e:name         Processes only the program unit \"name\".  You can specify");
+  EXPECT_EQ(captured[13], "out: /help, /?       Displays information about the kerfit command.");
+  EXPECT_EQ(captured[16],
+            "out:                  omitted, the kerfit utility reads from standard input (stdin).");
+  EXPECT_EQ(captured[17], "out:");
+  EXPECT_EQ(captured[18], "out:");
+
+  captured.clear();
+  platform_info.option_char = '-';
+  platform_info.value_sep = '=';
+  write_help();
+  ASSERT_EQ(captured.size(), 19U);
+  EXPECT_EQ(captured[3],
+            "out:kerfit [-e=name] [-free] [-extend_source] [-silent] [-nologo] [-?] [file...]");
+  EXPECT_EQ(captured[6], "out:                  more than one -e=name on a command line.");
+  EXPECT_EQ(captured[13], "out: -help, -?       Displays information about the kerfit command.");
+  EXPECT_EQ(captured[16],
+            "out:                  omitted, the kerfit utility reads from standard input (stdin).");
+}
+
+void add_name(std::string_view name, bool found) {
+  const auto i = static_cast<std::size_t>(cmd_options.num_unit_names++);
+  cmd_options.unit_names[i].fill(' ');
+  std::copy(name.begin(), name.end(), cmd_options.unit_names[i].begin());
+  cmd_options.unit_name_len[i] = static_cast<std::int32_t>(name.size());
+  cmd_options.unit_name_found[i] = found;
+}
+
+TEST_F(Driver, CleanupReportsNamesNeverFoundInOrder) {
+  cleanup();
+  EXPECT_TRUE(captured.empty());
+
+  add_name("alpha", false);
+  add_name("beta", true);
+  add_name("", false);
+  add_name("alpha", false);  // a second entry of a name found once stays unmarked
+  add_name(std::string(40, 'z'), false);
+  cleanup();
+  EXPECT_EQ(captured, (std::vector<std::string>{
+                          "err:  *** alpha not found",
+                          "err:  ***  not found",
+                          "err:  *** alpha not found",
+                          "err:  *** " + std::string(40, 'z') + " not found",
+                      }));
+}
+
+}  // namespace
+}  // namespace kerfit

@@ -1,0 +1,157 @@
+// The command-line scan: see options.h.
+//
+// The value buffer of "e" outlives each option on purpose: when "-e" is the
+// last word, fetching its value fails (the word store prints its index
+// lines) and the name recorded is the previous value again, or an empty one.
+#include "f90_split/front_end/options.h"
+
+#include <algorithm>
+
+#include "f90_split/f90_split.h"
+#include "f90_split/front_end/message.h"
+#include "f90_split/splitting/line_input.h"
+#include "getargnt/getargnt.h"
+
+namespace kerfit {
+namespace {
+
+using arg_buffer = std::array<char, arg_buffer_len>;
+
+constexpr arg_buffer blank_buffer() {
+  arg_buffer b{};
+  b.fill(' ');
+  return b;
+}
+
+arg_buffer argument_buffer = blank_buffer();
+arg_buffer typed_buffer = blank_buffer();
+arg_buffer value_buffer = blank_buffer();
+
+// The characters of `text` before its first blank.
+std::string_view first_word(std::span<const char> text) {
+  const std::string_view all(text.data(), text.size());
+  return all.substr(0, all.find(' '));
+}
+
+template <std::size_t N>
+void store_padded(std::array<char, N>& field, std::string_view value) {
+  field.fill(' ');
+  std::copy_n(value.begin(), std::min(value.size(), N), field.begin());
+}
+
+void add_in_file(std::string_view word, std::string_view typed) {
+  if (cmd_options.num_in_files == max_in_files) {
+    message_line(out_stream::err).text(" *** Too many input files, ignoring: ").text(word).end();
+    return;
+  }
+  const auto i = static_cast<std::size_t>(cmd_options.num_in_files);
+  ++cmd_options.num_in_files;
+  store_padded(cmd_options.in_file_name[i], word);
+  store_padded(cmd_options.in_file_name_typed[i], typed);
+  cmd_options.in_file_name_len[i] = static_cast<std::int32_t>(word.size());
+}
+
+void add_unit_name() {
+  if (cmd_options.num_unit_names == max_unit_names) {
+    message_line(out_stream::err).text(" *** Too many -e options ***").end();
+    return;
+  }
+  const std::string_view value = first_word(value_buffer);
+  std::string_view name = value;
+  if (name.size() > max_unit_name_len) {
+    message_line(out_stream::err).text(" *** Truncating prog_unit name: ").text(value).end();
+    name = name.substr(0, max_unit_name_len);
+  }
+  const auto i = static_cast<std::size_t>(cmd_options.num_unit_names);
+  ++cmd_options.num_unit_names;
+  store_padded(cmd_options.unit_names[i], name);
+  cmd_options.unit_name_len[i] = static_cast<std::int32_t>(name.size());
+  cmd_options.unit_name_found[i] = false;
+}
+
+}  // namespace
+
+void clear_value_buffer() { value_buffer = blank_buffer(); }
+
+void process_one_arg(std::span<const char> arg, std::int32_t& index,
+                     std::span<const char> typed_arg) {
+  const std::string_view w = first_word(arg);
+
+  // The option part ends before the first separator; a value follows it.
+  std::size_t name_len = w.size();
+  if (platform_info.value_sep != '\0')
+    name_len = std::min(name_len, w.find(platform_info.value_sep));
+  if (platform_info.alt_value_sep != '\0')
+    name_len = std::min(name_len, w.find(platform_info.alt_value_sep));
+  const bool has_value = name_len < w.size();
+
+  const bool is_option =
+      !w.empty() && (w[0] == platform_info.option_char || w[0] == platform_info.alt_option_char);
+  if (!is_option) {
+    // A colon inside a file name ("c:\src\a.f") is kept: only option words
+    // are cut at a separator.
+    const std::string_view typed =
+        typed_arg.empty() ? w : std::string_view(typed_arg.data(), typed_arg.size()).substr(0, w.size());
+    add_in_file(w, typed);
+    return;
+  }
+
+  const std::optional<option_kind> kind = find_option(w.substr(1, name_len - 1));
+  if (!kind) {
+    message_line(out_stream::err).text(" *** Unrecognized option: ").text(w).text(" ***").end();
+    return;
+  }
+  if (has_value && *kind != option_kind::e) {
+    message_line(out_stream::err)
+        .text(" *** No value allowed for option ")
+        .text(w.substr(0, name_len))
+        .text(" ***")
+        .end();
+    return;
+  }
+
+  switch (*kind) {
+    case option_kind::silent: cmd_options.silent = true; return;
+    case option_kind::nocomments: return;
+    case option_kind::extend_source: cmd_options.extend_source = true; return;
+    case option_kind::nologo: cmd_options.show_logo = false; return;
+    case option_kind::question:
+    case option_kind::help: cmd_options.show_help = true; return;
+    case option_kind::free: cmd_options.free_form = true; return;
+    case option_kind::e:
+      if (has_value) {
+        store_padded(value_buffer, w.substr(name_len + 1));
+      } else {
+        // The next word is the name even when it looks like an option.
+        ++index;
+        getarg(index, value_buffer);
+      }
+      add_unit_name();
+      return;
+  }
+}
+
+void get_command() {
+  cmd_options.silent = false;
+  cmd_options.free_form = false;
+  cmd_options.extend_source = false;
+  cmd_options.show_help = false;
+  cmd_options.num_in_files = 0;
+  cmd_options.num_unit_names = 0;
+
+  const std::int32_t n = iargc();
+  for (std::int32_t i = 1; i <= n; ++i) {  // process_one_arg may step over a value
+    getarg(i, argument_buffer);
+    if (!getarg_typed(i, typed_buffer)) typed_buffer = argument_buffer;
+    process_one_arg(argument_buffer, i, typed_buffer);
+  }
+
+  if (cmd_options.num_in_files == 0) {
+    buffer.in_unit = stdin_unit;
+    cmd_options.in_file_name_len[0] = 0;
+  } else {
+    buffer.in_unit = file_unit;
+  }
+}
+
+}  // namespace kerfit

@@ -1,0 +1,86 @@
+// The command-line scan: the argument words from the word store (getargnt/)
+// become options and input file names in `cmd_options`. It runs once, before
+// anything is printed or read, and every problem it finds is a warning on
+// standard error: the run always goes on.
+//
+// Options begin with `option_char` or `alt_option_char` and may be cut to any
+// prefix of their name; the first name in table order that the typed text
+// begins wins. A value is attached with `value_sep` ("-e:main"), and only
+// "e" takes one; without it, "e" takes the next word whatever it looks like.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace kerfit {
+
+inline constexpr int arg_buffer_len = 256;  // the argument and value buffers
+
+// What an option does to `cmd_options`.
+enum class option_kind : std::uint8_t {
+  silent,         // no notices about opened files
+  e,              // adds a program-unit name to select
+  nocomments,     // accepted, changes nothing; not in the help text
+  extend_source,  // fixed-form statement field ends at column 132
+  nologo,         // no banner
+  question,       // "?": the help text
+  help,           // the help text
+  free,           // free-form source
+};
+
+struct option_row {
+  std::string_view name;
+  option_kind kind;
+};
+
+// Table order matters: an abbreviation selects the first name it fits.
+inline constexpr std::array<option_row, 8> option_names = {{
+    {"silent", option_kind::silent},
+    {"e", option_kind::e},
+    {"nocomments", option_kind::nocomments},
+    {"extend_source", option_kind::extend_source},
+    {"nologo", option_kind::nologo},
+    {"?", option_kind::question},
+    {"help", option_kind::help},
+    {"free", option_kind::free},
+}};
+
+// The option whose name begins with `text` (the word after its prefix
+// character, up to any value), first in table order; nullopt when none does.
+constexpr std::optional<option_kind> find_option(std::string_view text) {
+  for (const option_row& row : option_names)
+    if (row.name.starts_with(text)) return row.kind;
+  return std::nullopt;
+}
+static_assert(find_option("") == option_kind::silent);  // a lone "-" is -silent
+static_assert(find_option("n") == option_kind::nocomments);
+static_assert(find_option("no") == option_kind::nocomments);
+static_assert(find_option("nol") == option_kind::nologo);
+static_assert(find_option("ext") == option_kind::extend_source);
+static_assert(find_option("h") == option_kind::help);
+static_assert(find_option("f") == option_kind::free);
+static_assert(!find_option("x").has_value());
+static_assert(!find_option("silently").has_value());
+
+// Clears `silent`, `free_form`, `extend_source`, `show_help`, `num_in_files`
+// and `num_unit_names` (never `show_logo`), hands every argument to
+// `process_one_arg`, then sets `in_unit` of `buffer`: standard input when no
+// file is named (with `in_file_name_len` entry 1 = 0), else the named files.
+void get_command();
+
+// Takes the word at the start of `arg` (up to its first blank) as an option or
+// an input file name and records it in `cmd_options`. `index` is the 1-based
+// number of the argument; it is advanced by one when "e" takes the next word
+// as its value. `typed_arg` holds the same argument as typed, not lower-cased
+// (empty: as in `arg`); it fills `in_file_name_typed`.
+void process_one_arg(std::span<const char> arg, std::int32_t& index,
+                     std::span<const char> typed_arg = {});
+
+// Empties the "e" value buffer, which otherwise keeps its contents from one
+// "e" option to the next for the whole run. For tests that scan afresh.
+void clear_value_buffer();
+
+}  // namespace kerfit

@@ -1,0 +1,246 @@
+// The command-line scan: option abbreviations, values, warnings and limits.
+#include "f90_split/front_end/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "f90_split/f90_split.h"
+#include "f90_split/front_end/message.h"
+#include "f90_split/splitting/line_input.h"
+#include "getargnt/getargnt.h"
+
+namespace kerfit {
+namespace {
+
+std::vector<std::string> captured;
+void capture(out_stream stream, std::string_view line) {
+  captured.push_back((stream == out_stream::err ? "err:" : "out:") + std::string(line));
+}
+
+std::string unit_name(int i) {
+  const auto k = static_cast<std::size_t>(i);
+  return {cmd_options.unit_names[k].data(), static_cast<std::size_t>(cmd_options.unit_name_len[k])};
+}
+std::vector<std::string> unit_names() {
+  std::vector<std::string> names;
+  for (int i = 0; i < cmd_options.num_unit_names; ++i) names.push_back(unit_name(i));
+  return names;
+}
+std::vector<std::string> file_names(bool typed = false) {
+  std::vector<std::string> names;
+  for (int i = 0; i < cmd_options.num_in_files; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    const auto& field = typed ? cmd_options.in_file_name_typed[k] : cmd_options.in_file_name[k];
+    names.emplace_back(field.data(), static_cast<std::size_t>(cmd_options.in_file_name_len[k]));
+  }
+  return names;
+}
+
+// What a scan of one command line left behind, as one string:
+// "silent free extend nologo help e=main,x files=a.f,b.f".
+std::string scan_result() {
+  std::string r;
+  const auto put = [&r](std::string_view s) { r += (r.empty() ? "" : " ") + std::string(s); };
+  if (cmd_options.silent) put("silent");
+  if (cmd_options.free_form) put("free");
+  if (cmd_options.extend_source) put("extend");
+  if (!cmd_options.show_logo) put("nologo");
+  if (cmd_options.show_help) put("help");
+  std::string list;
+  for (const std::string& n : unit_names()) list += (list.empty() ? "" : ",") + n;
+  if (cmd_options.num_unit_names > 0) put("e=" + list);
+  list.clear();
+  for (const std::string& n : file_names()) list += (list.empty() ? "" : ",") + n;
+  if (cmd_options.num_in_files > 0) put("files=" + list);
+  return r;
+}
+
+class GetCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cmd_options = {};
+    buffer = {};
+    init_run_state();
+    clear_value_buffer();
+    captured.clear();
+    set_line_sink(capture);
+  }
+  void TearDown() override { set_line_sink(nullptr); }
+
+  static void scan(std::string_view command_line) {
+    fill_for_vals(command_line);
+    get_command();
+  }
+};
+
+struct scan_case {
+  std::string_view command_line;
+  std::string_view result;                   // scan_result() afterwards
+  std::vector<std::string_view> messages{};  // lines on standard error
+};
+
+TEST_F(GetCommand, OptionsAndAbbreviations) {
+  const scan_case cases[] = {
+      {"kerfit", ""},
+      {"kerfit -silent -s - /s", "silent"},  // a lone "-" is -silent
+      {"kerfit -free -f -fr /FREE", "free"},
+      {"kerfit -extend_source", "extend"},
+      {"kerfit -ext", "extend"},
+      {"kerfit -extend", "extend"},
+      {"kerfit -n", ""},  // nocomments, not nologo
+      {"kerfit -no -nocomments", ""},
+      {"kerfit -nol", "nologo"},
+      {"kerfit -nologo", "nologo"},
+      {"kerfit -h", "help"},
+      {"kerfit -he", "help"},
+      {"kerfit -help", "help"},
+      {"kerfit -?", "help"},
+      {"kerfit /?", "help"},
+      {"kerfit a.f -free b.f", "free files=a.f,b.f"},  // applies to files before it too
+      {"kerfit -e:main", "e=main"},
+      {"kerfit /e:main", "e=main"},
+      {"kerfit -e main", "e=main"},
+      {"kerfit -E:MAIN", "e=main"},
+      {"kerfit -e:", "e="},
+      {"kerfit -e -free", "e=-free"},  // the next word is the value, whatever it is
+      {"kerfit -e:a:b", "e=a:b"},      // only the first separator counts
+      {"kerfit c:\\src\\a.f", "files=c:\\src\\a.f"},
+      {"kerfit -x",
+       "",
+       {"err:  *** Unrecognized option: -x ***"}},
+      {"kerfit -silently -x:1",
+       "",
+       {"err:  *** Unrecognized option: -silently ***", "err:  *** Unrecognized option: -x:1 ***"}},
+      {"kerfit -ext:1", "", {"err:  *** No value allowed for option -ext ***"}},
+      {"kerfit -:x", "", {"err:  *** No value allowed for option - ***"}},
+      {"kerfit /tmp/a.f", "", {"err:  *** Unrecognized option: /tmp/a.f ***"}},
+      {"kerfit -free:yes -nol", "nologo", {"err:  *** No value allowed for option -free ***"}},
+  };
+  for (const scan_case& c : cases) {
+    SCOPED_TRACE(c.command_line);
+    SetUp();
+    scan(c.command_line);
+    EXPECT_EQ(scan_result(), c.result);
+    std::vector<std::string> expected(c.messages.begin(), c.messages.end());
+    EXPECT_EQ(captured, expected);
+  }
+}
+
+TEST_F(GetCommand, ValueBufferKeepsItsContentsBetweenEOptions) {
+  const scan_case cases[] = {
+      // -e as the last word: the index lines, then the previous value again.
+      {"kerfit -e:alpha -e",
+       "e=alpha,alpha",
+       {"err: error in use of subroutine getarg", "err: program requested argument    3",
+        "err: arguments on command line were in range 1 to    2"}},
+      {"kerfit -e beta a.f -e",
+       "e=beta,beta files=a.f",
+       {"err: error in use of subroutine getarg", "err: program requested argument    5",
+        "err: arguments on command line were in range 1 to    4"}},
+      // No -e before: the empty buffer gives an empty name.
+      {"kerfit -e",
+       "e=",
+       {"err: error in use of subroutine getarg", "err: program requested argument    2",
+        "err: arguments on command line were in range 1 to    1"}},
+      // A longer value is wholly replaced by a shorter one.
+      {"kerfit -e:longname -e:ab", "e=longname,ab"},
+  };
+  for (const scan_case& c : cases) {
+    SCOPED_TRACE(c.command_line);
+    SetUp();
+    scan(c.command_line);
+    EXPECT_EQ(scan_result(), c.result);
+    std::vector<std::string> expected(c.messages.begin(), c.messages.end());
+    EXPECT_EQ(captured, expected);
+  }
+}
+
+TEST_F(GetCommand, ELastWordDoesNotTakeTheNextArgument) {
+  scan("kerfit a.f -e");
+  // The value's index (3) is past the last argument: the loop ends there and
+  // nothing is processed twice.
+  EXPECT_EQ(file_names(), std::vector<std::string>{"a.f"});
+  EXPECT_EQ(cmd_options.num_unit_names, 1);
+}
+
+TEST_F(GetCommand, LongNamesAreTruncatedToForty) {
+  const std::string forty(40, 'n');
+  const std::string sixty(60, 's');
+  scan("kerfit -e:" + forty + " -e " + forty + "x -e:" + sixty);
+  EXPECT_EQ(unit_names(), (std::vector<std::string>{forty, forty, sixty.substr(0, 40)}));
+  EXPECT_EQ(captured, (std::vector<std::string>{
+                          "err:  *** Truncating prog_unit name: " + forty + "x",
+                          // Past 80 columns the name moves to a line of its own.
+                          "err:  *** Truncating prog_unit name: ",
+                          "err: " + sixty,
+                      }));
+}
+
+TEST_F(GetCommand, HundredFirstEOptionIsDropped) {
+  // 49 arguments at most: the 101st name needs a fresh scan without the
+  // store's reset, so the earlier 100 come from process_one_arg directly.
+  for (int i = 1; i <= max_unit_names; ++i) {
+    const std::string word = "-e:u" + std::to_string(i);
+    std::int32_t index = 1;
+    std::string arg = word + std::string(arg_buffer_len - word.size(), ' ');
+    process_one_arg(arg, index);
+    EXPECT_EQ(index, 1);
+  }
+  ASSERT_EQ(cmd_options.num_unit_names, max_unit_names);
+  EXPECT_TRUE(captured.empty());
+  std::string arg = "-e:last" + std::string(arg_buffer_len - 7, ' ');
+  std::int32_t index = 1;
+  process_one_arg(arg, index);
+  EXPECT_EQ(cmd_options.num_unit_names, max_unit_names);
+  EXPECT_EQ(unit_name(0), "u1");
+  EXPECT_EQ(unit_name(max_unit_names - 1), "u100");
+  EXPECT_EQ(captured, std::vector<std::string>{"err:  *** Too many -e options ***"});
+}
+
+TEST_F(GetCommand, HundredFirstInputFileIsIgnored) {
+  for (int i = 1; i <= max_in_files + 1; ++i) {
+    const std::string word = "f" + std::to_string(i) + ".f";
+    std::string arg = word + std::string(arg_buffer_len - word.size(), ' ');
+    std::int32_t index = 1;
+    process_one_arg(arg, index);
+  }
+  EXPECT_EQ(cmd_options.num_in_files, max_in_files);
+  EXPECT_EQ(file_names().back(), "f100.f");
+  EXPECT_EQ(captured, std::vector<std::string>{"err:  *** Too many input files, ignoring: f101.f"});
+}
+
+TEST_F(GetCommand, InputSelectorAndTypedNames) {
+  scan("kerfit -free");
+  EXPECT_EQ(buffer.in_unit, stdin_unit);
+  EXPECT_EQ(cmd_options.num_in_files, 0);
+  EXPECT_EQ(cmd_options.in_file_name_len[0], 0);
+
+  scan("kerfit Lib.F90 -NoLogo SRC\\Main.f");
+  EXPECT_EQ(buffer.in_unit, file_unit);
+  EXPECT_EQ(file_names(), (std::vector<std::string>{"lib.f90", "src\\main.f"}));
+  EXPECT_EQ(file_names(true), (std::vector<std::string>{"Lib.F90", "SRC\\Main.f"}));
+  EXPECT_EQ(cmd_options.in_file_name[0][7], ' ');  // blank-padded to the field
+  EXPECT_EQ(cmd_options.in_file_name_typed[1][in_file_name_field - 1], ' ');
+}
+
+TEST_F(GetCommand, ClearsEarlierSettingsButNotTheLogo) {
+  scan("kerfit -nologo -silent -free -ext -help -e:x a.f");
+  scan("kerfit");
+  EXPECT_EQ(scan_result(), "nologo");  // show_logo is the driver's to set
+}
+
+TEST_F(GetCommand, NoArgumentsAfterOverflow) {
+  std::string line = "kerfit -free";  // then 49 more words: 51 in all
+  for (int i = 2; i <= 50; ++i) line += " f";
+  scan(line);
+  EXPECT_EQ(scan_result(), "");
+  EXPECT_EQ(buffer.in_unit, stdin_unit);
+  EXPECT_EQ(captured, (std::vector<std::string>{"err: internal error in getarg",
+                                                "err: more than 50 tokens on command line"}));
+}
+
+}  // namespace
+}  // namespace kerfit

@@ -1,0 +1,157 @@
+// The command-line word store: see getargnt.h.
+//
+// Only the blank and the comma separate words. A tab, a quote or an
+// apostrophe is an ordinary character, so quotes group nothing: "my file.f"
+// (in quotes) gives the two words `"my` and `file.f"`.
+#include "getargnt/getargnt.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "f90_split/front_end/message.h"
+#include "jackets/getcommandline.h"
+
+namespace kerfit {
+
+foreign_record foreign;
+
+namespace {
+
+bool for_vals_filled = false;
+
+constexpr bool is_separator(char c) { return c == ' ' || c == ','; }
+
+// Writes `prefix` followed by `n` right-justified in `width` columns, then
+// `suffix`, as one exact line on standard error. A number too wide for its
+// field fills it with asterisks, so the field keeps its width.
+void write_numbered_line(std::string_view prefix, std::int32_t n, int width,
+                         std::string_view suffix = {}, std::int32_t n2 = 0) {
+  char line[128];
+  std::size_t used = 0;
+  const auto put_text = [&](std::string_view t) {
+    std::copy(t.begin(), t.end(), line + used);
+    used += t.size();
+  };
+  const auto put_number = [&](std::int32_t v) {
+    char digits[16];
+    const int len = std::snprintf(digits, sizeof digits, "%*d", width, static_cast<int>(v));
+    if (len > width)
+      std::fill_n(line + used, width, '*');
+    else
+      std::copy_n(digits, width, line + used);
+    used += static_cast<std::size_t>(width);
+  };
+  put_text(prefix);
+  put_number(n);
+  if (!suffix.empty()) {
+    put_text(suffix);
+    put_number(n2);
+  }
+  write_exact_line(out_stream::err, std::string_view(line, used));
+}
+
+// Copies word k + 1 of `line` into `buf`, blank-padded or cut.
+void copy_word(const std::array<char, command_line_field>& line, std::int32_t k,
+               std::span<char> buf) {
+  const auto index = static_cast<std::size_t>(k);  // word k + 1, 0-based
+  const auto start = static_cast<std::size_t>(foreign.word_start[index] - 1);
+  const auto len = static_cast<std::size_t>(foreign.word_end[index] - foreign.word_start[index] + 1);
+  const std::size_t copied = std::min(len, buf.size());
+  std::copy_n(line.begin() + static_cast<std::ptrdiff_t>(start), copied, buf.begin());
+  std::fill(buf.begin() + static_cast<std::ptrdiff_t>(copied), buf.end(), ' ');
+}
+
+bool in_range(std::int32_t k) { return k >= 1 && k <= foreign.word_count - 1; }
+
+}  // namespace
+
+void downcase(std::span<char> text, std::int16_t n) {
+  const std::size_t count = n > 0 ? std::min(static_cast<std::size_t>(n), text.size()) : 0;
+  for (std::size_t i = 0; i < count; ++i)
+    if (text[i] >= 'A' && text[i] <= 'Z') text[i] = static_cast<char>(text[i] + 32);
+}
+
+void fill_for_vals(std::string_view text) {
+  text = text.substr(0, command_line_field);  // a longer line is cut, without a word
+  text = text.substr(0, text.find('\0'));
+  const auto len = static_cast<std::int32_t>(text.size());
+
+  foreign.command_line.fill(' ');
+  foreign.command_line_typed.fill(' ');
+  std::copy(text.begin(), text.end(), foreign.command_line.begin());
+  std::copy(text.begin(), text.end(), foreign.command_line_typed.begin());
+  for_vals_filled = true;
+  foreign.word_count = 0;
+  if (len == 0) return;
+
+  downcase(foreign.command_line, static_cast<std::int16_t>(len));
+
+  std::int32_t k = 1;  // the word being read or next to begin
+  bool in_word = false;
+  for (std::int32_t pos = 1; pos <= len; ++pos) {
+    const bool separator = is_separator(foreign.command_line[static_cast<std::size_t>(pos - 1)]);
+    if (!separator && !in_word) {
+      if (k > max_words) {
+        write_exact_line(out_stream::err, " internal error in getarg");
+        write_exact_line(out_stream::err, " more than 50 tokens on command line");
+        foreign.word_count = 0;  // the run then sees no arguments at all
+        return;
+      }
+      foreign.word_start[static_cast<std::size_t>(k - 1)] = pos;
+      in_word = true;
+    } else if (separator && in_word) {
+      foreign.word_end[static_cast<std::size_t>(k - 1)] = pos - 1;
+      ++k;
+      in_word = false;
+    }
+  }
+  if (in_word) {
+    foreign.word_end[static_cast<std::size_t>(k - 1)] = len;
+    foreign.word_count = k;
+  } else {
+    foreign.word_count = k - 1;
+  }
+}
+
+void get_for_vals() {
+  if (for_vals_filled) return;
+  const char* p = nullptr;
+  getcommandline(p);
+  // Only the first 250 characters are ever looked at.
+  fill_for_vals(p == nullptr ? std::string_view() : std::string_view(p, strnlen(p, command_line_field)));
+}
+
+std::int32_t iargc() {
+  get_for_vals();
+  return foreign.word_count - 1;
+}
+
+void getarg(std::int32_t k, std::span<char> buf) {
+  get_for_vals();
+  if (!in_range(k)) {
+    write_exact_line(out_stream::err, " error in use of subroutine getarg");
+    write_numbered_line(" program requested argument ", k, 4);
+    write_numbered_line(" arguments on command line were in range 1 to ", foreign.word_count - 1, 4);
+    return;
+  }
+  const auto index = static_cast<std::size_t>(k);
+  const std::int32_t len = foreign.word_end[index] - foreign.word_start[index] + 1;
+  const auto buf_len = static_cast<std::int32_t>(buf.size());
+  if (len > buf_len) {
+    write_exact_line(out_stream::err, " Error in call to getarg:");
+    write_numbered_line(" Token ", k, 5, " on command line was of length ", len);
+    write_numbered_line(" Input parameter string was of length ", buf_len, 5);
+    write_exact_line(out_stream::err, " Token will be truncated");
+  }
+  copy_word(foreign.command_line, k, buf);
+}
+
+bool getarg_typed(std::int32_t k, std::span<char> buf) {
+  get_for_vals();
+  if (!in_range(k)) return false;
+  copy_word(foreign.command_line_typed, k, buf);
+  return true;
+}
+
+}  // namespace kerfit

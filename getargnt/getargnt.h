@@ -1,0 +1,59 @@
+// The command-line word store. On first use the process command line is taken
+// as one text (jackets/getcommandline.h), cut to 250 characters, lower-cased
+// and split into words at blanks and commas; word 1 is the program name and
+// the words after it are the arguments. The option scan reads them only
+// through `iargc` and `getarg`.
+//
+// The messages of this store are exact lines on standard error, with their
+// numbers in fixed fields; they never end the run.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace kerfit {
+
+inline constexpr int command_line_field = 250;  // characters of the command line kept
+inline constexpr int max_words = 50;            // words kept: the program name and 49 arguments
+
+// The store. Positions are 1-based, as in the messages.
+struct foreign_record {
+  std::int32_t word_count;  // words found, program name included; 0 for none or too many
+  std::array<std::int32_t, max_words> word_start;  // first character of each word
+  std::array<std::int32_t, max_words> word_end;    // last character of each word
+  std::array<char, command_line_field> command_line;  // lower-cased
+  // The same characters as typed: lower-casing moves nothing, so the word
+  // positions hold for both. Input files are also looked for as typed.
+  std::array<char, command_line_field> command_line_typed;
+};
+extern foreign_record foreign;
+
+// Fills `foreign` from the process command line on its first call; every
+// later call returns at once.
+void get_for_vals();
+
+// Fills `foreign` from `text` as `get_for_vals` does from the process command
+// line (the first 250 characters, up to a NUL), replacing what it held. Writes
+// the two overflow lines when a 51st word begins. Tests use it directly.
+void fill_for_vals(std::string_view text);
+
+// The number of arguments after the program name; -1 when no word was found
+// (also after an overflow).
+[[nodiscard]] std::int32_t iargc();
+
+// Copies argument `k` (1-based) into `buf`, blank-padded, or cut to the size of
+// `buf` after the four truncation lines. Outside 1 to iargc() it writes the
+// three index lines and leaves `buf` as it was.
+void getarg(std::int32_t k, std::span<char> buf);
+
+// Like `getarg`, but copies the argument as typed (not lower-cased) and writes
+// nothing: false, with `buf` unchanged, outside 1 to iargc().
+bool getarg_typed(std::int32_t k, std::span<char> buf);
+
+// Lower-cases the letters A to Z among the first `n` characters of `text`;
+// every other byte stays as it is.
+void downcase(std::span<char> text, std::int16_t n);
+
+}  // namespace kerfit

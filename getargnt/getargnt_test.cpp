@@ -1,0 +1,219 @@
+// The command-line word store: splitting, the limits and the exact messages.
+#include "getargnt/getargnt.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "f90_split/front_end/message.h"
+#include "jackets/getcommandline.h"
+
+namespace kerfit {
+namespace {
+
+std::vector<std::string> captured;
+void capture(out_stream stream, std::string_view line) {
+  captured.push_back((stream == out_stream::err ? "err:" : "out:") + std::string(line));
+}
+
+class GetArgNt : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    captured.clear();
+    set_line_sink(capture);
+  }
+  void TearDown() override { set_line_sink(nullptr); }
+};
+
+// Every argument, as getarg hands it over in a 256-character buffer.
+std::vector<std::string> arguments() {
+  std::vector<std::string> words;
+  for (std::int32_t k = 1; k <= iargc(); ++k) {
+    std::array<char, 256> buf{};
+    getarg(k, buf);
+    std::string word(buf.begin(), buf.end());
+    word.erase(word.find_last_not_of(' ') + 1);
+    words.push_back(word);
+  }
+  return words;
+}
+
+TEST_F(GetArgNt, SplitsAtBlanksAndCommasOnly) {
+  struct row {
+    std::string_view line;
+    std::vector<std::string> words;
+  };
+  const row rows[] = {
+      {"kerfit a.f", {"a.f"}},
+      {"kerfit A.F,B.F", {"a.f", "b.f"}},
+      {"KERFIT -E:Main Lib.F90", {"-e:main", "lib.f90"}},
+      {"kerfit a.f\tb.f", {"a.f\tb.f"}},  // a tab is part of the word
+      {"kerfit \"my file.f\"", {"\"my", "file.f\""}},
+      {"kerfit 'it''s'", {"'it''s'"}},
+      {"\"c:\\my tools\\kerfit.exe\" a.f", {"tools\\kerfit.exe\"", "a.f"}},
+      {"kerfit a.f  , ,, ", {"a.f"}},  // separators at the end add nothing
+      {",, kerfit ,,a,,  b", {"a", "b"}},
+      {"kerfit \xC9T\xE9 \x01Z", {"\xC9t\xE9", "\x01z"}},  // only A-Z change
+      {"kerfit", {}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.line);
+    fill_for_vals(r.line);
+    EXPECT_EQ(iargc(), static_cast<std::int32_t>(r.words.size()));
+    EXPECT_EQ(arguments(), r.words);
+  }
+  EXPECT_TRUE(captured.empty());
+}
+
+TEST_F(GetArgNt, NoWordAtAll) {
+  for (std::string_view line : {"", "   ", ", ,"}) {
+    SCOPED_TRACE(line);
+    fill_for_vals(line);
+    EXPECT_EQ(foreign.word_count, 0);
+    EXPECT_EQ(iargc(), -1);
+  }
+}
+
+TEST_F(GetArgNt, KeepsWordPositions) {
+  fill_for_vals(" kerfit,  ab c");
+  ASSERT_EQ(foreign.word_count, 3);
+  EXPECT_EQ(foreign.word_start[0], 2);
+  EXPECT_EQ(foreign.word_end[0], 7);
+  EXPECT_EQ(foreign.word_start[1], 11);
+  EXPECT_EQ(foreign.word_end[1], 12);
+  EXPECT_EQ(foreign.word_start[2], 14);
+  EXPECT_EQ(foreign.word_end[2], 14);
+}
+
+std::string words_line(int arguments_count) {
+  std::string line = "kerfit";
+  for (int i = 1; i <= arguments_count; ++i) line += " " + std::to_string(i);
+  return line;
+}
+
+TEST_F(GetArgNt, FiftyWordsFitAndTheFiftyFirstOverflows) {
+  fill_for_vals(words_line(49));
+  EXPECT_EQ(iargc(), 49);
+  EXPECT_EQ(arguments().back(), "49");
+  EXPECT_TRUE(captured.empty());
+
+  fill_for_vals(words_line(50) + " ,");  // trailing separators do not matter
+  EXPECT_EQ(iargc(), -1);
+  EXPECT_EQ(captured, (std::vector<std::string>{
+                          "err: internal error in getarg",
+                          "err: more than 50 tokens on command line",
+                      }));
+}
+
+TEST_F(GetArgNt, CutsTheLineAt250Characters) {
+  // 248 characters, a blank, and a "b" as the 250th: the rest is lost, so
+  // the last word is cut to its first character.
+  const std::string first = "k " + std::string(246, 'a');  // 248 characters
+  fill_for_vals(first + " bcdef ghi");
+  ASSERT_EQ(iargc(), 2);
+  EXPECT_EQ(arguments(), (std::vector<std::string>{std::string(246, 'a'), "b"}));
+
+  fill_for_vals(first + "  xyz");  // the cut falls on the blanks: no word added
+  EXPECT_EQ(iargc(), 1);
+}
+
+TEST_F(GetArgNt, IndexOutOfRangeWritesThreeLinesAndKeepsTheBuffer) {
+  fill_for_vals("kerfit a b");
+  struct row {
+    std::int32_t k;
+    std::string_view requested;
+  };
+  const row rows[] = {
+      {0, "err: program requested argument    0"},
+      {3, "err: program requested argument    3"},
+      {-7, "err: program requested argument   -7"},
+      {12345, "err: program requested argument ****"},  // too wide for its field
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.k);
+    captured.clear();
+    std::array<char, 4> buf = {'k', 'e', 'e', 'p'};
+    getarg(r.k, buf);
+    EXPECT_EQ(std::string_view(buf.data(), buf.size()), "keep");
+    EXPECT_EQ(captured, (std::vector<std::string>{
+                            "err: error in use of subroutine getarg",
+                            std::string(r.requested),
+                            "err: arguments on command line were in range 1 to    2",
+                        }));
+  }
+
+  captured.clear();
+  fill_for_vals("");
+  std::array<char, 4> buf{};
+  getarg(1, buf);
+  ASSERT_EQ(captured.size(), 3U);
+  EXPECT_EQ(captured[2], "err: arguments on command line were in range 1 to   -1");
+}
+
+TEST_F(GetArgNt, LongWordIsTruncatedWithFourLines) {
+  fill_for_vals("kerfit x abcdefg");
+  std::array<char, 4> buf{};
+  getarg(2, buf);
+  EXPECT_EQ(std::string_view(buf.data(), buf.size()), "abcd");
+  EXPECT_EQ(captured, (std::vector<std::string>{
+                          "err: Error in call to getarg:",
+                          "err: Token     2 on command line was of length     7",
+                          "err: Input parameter string was of length     4",
+                          "err: Token will be truncated",
+                      }));
+
+  captured.clear();
+  std::array<char, 7> exact{};
+  getarg(2, exact);  // a word that just fits is no truncation
+  EXPECT_EQ(std::string_view(exact.data(), exact.size()), "abcdefg");
+  EXPECT_TRUE(captured.empty());
+}
+
+TEST_F(GetArgNt, TypedWordsKeepTheirCase) {
+  fill_for_vals("kerfit -FREE Lib.F90");
+  std::array<char, 10> buf{};
+  ASSERT_TRUE(getarg_typed(2, buf));
+  EXPECT_EQ(std::string_view(buf.data(), buf.size()), "Lib.F90   ");
+  getarg(2, buf);
+  EXPECT_EQ(std::string_view(buf.data(), buf.size()), "lib.f90   ");
+  EXPECT_FALSE(getarg_typed(3, buf));
+  EXPECT_TRUE(captured.empty());  // the typed form never reports
+}
+
+TEST_F(GetArgNt, StoreIsFilledOnlyOnce) {
+  fill_for_vals("kerfit one");
+  char arg0[] = "kerfit";
+  char arg1[] = "two";
+  char arg2[] = "three";
+  char* argv[] = {arg0, arg1, arg2};
+  set_command_arguments(3, argv);
+  get_for_vals();  // already filled: the new process arguments are not seen
+  EXPECT_EQ(iargc(), 1);
+}
+
+TEST(DownCase, OnlyLettersAToZAmongTheFirstN) {
+  struct row {
+    std::string_view text;
+    std::int16_t n;
+    std::string_view expected;
+  };
+  const row rows[] = {
+      {"ABC:XYZ", 7, "abc:xyz"},
+      {"ABCDEF", 3, "abcDEF"},
+      {"AB", 10, "ab"},  // n past the end stops at the end
+      {"AB", 0, "AB"},
+      {"AB", -1, "AB"},
+      {"@[`{\xC1Z", 6, "@[`{\xC1z"},  // neighbours of the letter ranges stay
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.text);
+    std::string text(r.text);
+    downcase(text, r.n);
+    EXPECT_EQ(text, r.expected);
+  }
+}
+
+}  // namespace
+}  // namespace kerfit
