@@ -1,0 +1,228 @@
+// The free-form line classifier. A line is read as a short run of tests, each
+// asking the free-form tokenizer for the next token from a cursor:
+//
+//   blank / comment / "#" line             other_line
+//   [label] unit keyword [name]            prog_unit_start (PROGRAM and
+//                                          BLOCK DATA also without a name)
+//   INTERFACE, ABSTRACT INTERFACE          interface_start
+//   one-word unit end (ENDSUBROUTINE...)   prog_unit_end
+//   ENDINTERFACE                           interface_end
+//   END <unit keyword> | END alone         prog_unit_end
+//   END INTERFACE                          interface_end
+//   prefix words ... FUNCTION|SUBROUTINE   prog_unit_start
+//   anything else                          other_line
+//
+// The order matters: each kind of statement gets its type from the first test
+// that claims it. Every test reads on a copy of the cursor and moves the
+// caller's cursor only when it succeeds. The tokenizer sets `program_seen` and
+// `block_data_seen` on every token it reads, also on tokens only looked at.
+#include "f90_split/recognition/classify_free.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "f90_split/recognition/char_classes.h"
+#include "f90_split/recognition/token.h"
+#include "f90_split/recognition/tokenizer_free.h"
+
+namespace kerfit {
+namespace {
+
+bool is_word(const token& tok, std::string_view word) { return tok.text.view() == word; }
+
+// True when the first significant character one past `pos` is a letter. It
+// looks one character beyond the one that ended the keyword, so with the
+// usual blank after a keyword it sees the first letter of the name.
+bool is_next_lexeme_a_name(std::string_view line, std::size_t pos) {
+  std::size_t look = pos + 1;
+  return is_alpha(next_non_blank_non_comment(line, look));
+}
+
+// True when the next token is of type `want`; then `pos` moves past it.
+bool is_token_of_type(std::string_view line, std::size_t& pos, token_type want) {
+  std::size_t copy = pos;
+  token tok;
+  if (!get_next_token_free(line, copy, tok) || tok.type != want) return false;
+  pos = copy;
+  return true;
+}
+
+bool is_end_free(std::string_view line, std::size_t& pos) {
+  return is_token_of_type(line, pos, token_type::end_keyword);
+}
+bool is_interface_keyword_free(std::string_view line, std::size_t& pos) {
+  return is_token_of_type(line, pos, token_type::interface_keyword);
+}
+bool is_endprogunit_free(std::string_view line, std::size_t& pos) {
+  return is_token_of_type(line, pos, token_type::endprogunit_keyword);
+}
+bool is_endinterface_free(std::string_view line, std::size_t& pos) {
+  return is_token_of_type(line, pos, token_type::endinterface_keyword);
+}
+
+// ABSTRACT INTERFACE opens an interface block like INTERFACE does.
+bool is_abstract_interface_free(std::string_view line, std::size_t& pos) {
+  std::size_t copy = pos;
+  token tok;
+  if (!get_next_token_free(line, copy, tok) || !is_word(tok, "abstract")) return false;
+  if (!is_interface_keyword_free(line, copy)) return false;
+  pos = copy;
+  return true;
+}
+
+// Reads the token at `pos` as the unit name, lower-cased as the tokenizer
+// stored it, whatever its type. `pos` is a copy the caller throws away.
+void take_name(std::string_view line, std::size_t pos, unit_name_field_t& name) {
+  token tok;
+  if (!get_next_token_free(line, pos, tok)) return;
+  const std::string_view text = tok.text.view();
+  for (std::size_t i = 0; i < text.size(); ++i) name.text[i] = text[i];
+  name.len = tok.text.len;
+}
+
+// Steps `pos` over a balanced parenthesised group that starts at "(" and
+// stands at `pos`. False, `pos` undefined, when the line ends first.
+bool skip_parenthesised(std::string_view line, std::size_t& pos) {
+  token tok;
+  int depth = 0;
+  while (get_next_token_free(line, pos, tok)) {
+    if (is_word(tok, "(")) ++depth;
+    if (is_word(tok, ")")) --depth;
+    if (depth <= 0) return depth == 0;
+  }
+  return false;
+}
+
+// True when the next token is a unit keyword; `pos` then stands just past it
+// (past DATA for BLOCK DATA), not past the name. The name is the whole next
+// lexeme when a letter follows the keyword: «SUBROUTINE foo; x = 1» names
+// «foo;». A submodule is named after the word that follows its parent in
+// parentheses: «SUBMODULE (ancestor:parent) name».
+bool is_prog_unit_keyword_free(std::string_view line, std::size_t& pos, unit_name_field_t& name) {
+  name.len = 0;
+  std::size_t copy = pos;
+  token tok;
+  if (!get_next_token_free(line, copy, tok) || tok.type != token_type::prog_unit_keyword)
+    return false;
+  pos = copy;
+  if (is_word(tok, "submodule")) {
+    std::size_t after_parent = copy;
+    token next;
+    if (get_next_token_free(line, after_parent, next) && is_word(next, "(")) {
+      after_parent = copy;
+      if (skip_parenthesised(line, after_parent) && is_next_lexeme_a_name(line, after_parent))
+        take_name(line, after_parent, name);
+      return true;
+    }
+  }
+  if (is_next_lexeme_a_name(line, copy)) take_name(line, copy, name);
+  return true;
+}
+
+// True when the next token is the word MODULE used as a procedure prefix:
+// followed by SUBROUTINE, FUNCTION or another prefix word, as in
+// «MODULE FUNCTION f(x)» or «MODULE PURE SUBROUTINE s». Never moves `pos`.
+bool is_module_prefix(std::string_view line, std::size_t pos) {
+  token tok;
+  if (!get_next_token_free(line, pos, tok) || tok.type != token_type::prog_unit_keyword ||
+      !is_word(tok, "module"))
+    return false;
+  if (!get_next_token_free(line, pos, tok)) return false;
+  return tok.type == token_type::prefix_keyword || is_word(tok, "subroutine") ||
+         is_word(tok, "function");
+}
+
+// MODULE PROCEDURE names procedures of a generic interface or opens a separate
+// module procedure closed by END PROCEDURE; it is no MODULE statement, which
+// would open a level that no END MODULE closes.
+bool is_module_procedure(std::string_view line, std::size_t pos) {
+  token tok;
+  if (!get_next_token_free(line, pos, tok) || !is_word(tok, "module")) return false;
+  return get_next_token_free(line, pos, tok) && is_word(tok, "procedure");
+}
+
+// True when the next token is a prefix word (a type word, RECURSIVE, PURE...,
+// or MODULE as a prefix) and the words after it lead to a unit keyword; the
+// name is the one that keyword delivers and `pos` stands just past it. The
+// scan passes only over what can stand in a prefix: prefix words, PRECISION,
+// "*", digits and balanced parentheses with whatever they hold
+// («CHARACTER(LEN=*)», «REAL*8», «TYPE(point)»). Anything else stops it, so
+// «CHARACTER*20 :: s = 'a function of x'» and «TYPE point» are no function.
+bool is_prefixed_function_free(std::string_view line, std::size_t& pos, unit_name_field_t& name) {
+  std::size_t copy = pos;
+  token tok;
+  if (!is_module_prefix(line, copy)) {
+    if (!get_next_token_free(line, copy, tok) || tok.type != token_type::prefix_keyword)
+      return false;
+  } else {
+    (void)get_next_token_free(line, copy, tok);  // MODULE itself
+  }
+  std::int32_t depth = 0;
+  for (;;) {
+    if (depth == 0) {
+      if (is_module_prefix(line, copy)) {
+        (void)get_next_token_free(line, copy, tok);
+        continue;
+      }
+      if (is_prog_unit_keyword_free(line, copy, name)) {
+        pos = copy;
+        return true;
+      }
+    }
+    if (!get_next_token_free(line, copy, tok)) return false;
+    if (is_word(tok, "(")) {
+      ++depth;
+    } else if (is_word(tok, ")")) {
+      if (depth == 0) return false;
+      --depth;
+    } else if (depth == 0) {
+      const bool passes = tok.type == token_type::prefix_keyword || is_word(tok, "precision") ||
+                          is_word(tok, "*") || (tok.text.len == 1 && is_numeric(tok.text.chars[0]));
+      if (!passes) return false;
+    }
+  }
+}
+
+}  // namespace
+
+line_type classify_line_free(std::string_view line, unit_name_field_t& name) {
+  flags.block_data_seen = false;
+  flags.program_seen = false;
+  name.len = 0;
+  std::size_t pos = 0;
+
+  // Blank and comment lines. A NUL byte in the text is a character like any
+  // other, so test the position, not the returned character.
+  next_non_blank_non_comment(line, pos);
+  if (pos >= line.size() || line[pos] == '!') return line_type::other_line;
+  if (line[pos] == '#') return line_type::other_line;  // preprocessor line
+  skip_label(line, pos);
+
+  if (is_module_procedure(line, pos)) return line_type::other_line;
+  if (is_module_prefix(line, pos) && is_prefixed_function_free(line, pos, name))
+    return line_type::prog_unit_start;
+  if (is_prog_unit_keyword_free(line, pos, name)) {
+    // PROGRAM and BLOCK DATA start a unit even without a name; «program = 1»
+    // is read as one too.
+    if (flags.block_data_seen || flags.program_seen) return line_type::prog_unit_start;
+    if (name.len != 0) return line_type::prog_unit_start;
+    // SUBROUTINE, FUNCTION or MODULE without a name: «function = 1» and the
+    // like; the tests below go on from just past the keyword.
+  }
+
+  if (is_interface_keyword_free(line, pos) || is_abstract_interface_free(line, pos))
+    return line_type::interface_start;
+  if (is_endprogunit_free(line, pos)) return line_type::prog_unit_end;
+  if (is_endinterface_free(line, pos)) return line_type::interface_end;
+  if (is_end_free(line, pos)) {
+    if (is_prog_unit_keyword_free(line, pos, name)) return line_type::prog_unit_end;
+    if (is_interface_keyword_free(line, pos)) return line_type::interface_end;
+    if (no_more_tokens(line, pos)) return line_type::prog_unit_end;
+    // END DO, END IF, «end = 5»: the prefix test below finds nothing.
+  }
+
+  if (is_prefixed_function_free(line, pos, name)) return line_type::prog_unit_start;
+  return line_type::other_line;
+}
+
+}  // namespace kerfit

@@ -1,0 +1,400 @@
+// Tests of the free-form line classifier, line by line: the line type, the
+// unit name of a unit start, the per-line flags, and robustness on arbitrary
+// bytes.
+#include "f90_split/recognition/classify_free.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "f90_split/recognition/recognition_test_util.h"
+
+namespace kerfit {
+namespace {
+
+struct classified {
+  line_type type;
+  std::string name;  // meaningful for prog_unit_start only
+};
+
+classified classify(std::string_view line) {
+  unit_name_field_t name;
+  const line_type type = classify_line_free(line, name);
+  return {type, std::string(name.view())};
+}
+
+struct classify_case {
+  std::string_view line;
+  line_type type;
+  std::string_view name;  // checked for prog_unit_start only
+};
+
+void check_table(const classify_case* begin, const classify_case* end) {
+  for (const classify_case* c = begin; c != end; ++c) {
+    SCOPED_TRACE(c->line);
+    const classified got = classify(c->line);
+    EXPECT_EQ(got.type, c->type);
+    if (c->type == line_type::prog_unit_start) {
+      EXPECT_EQ(got.name, c->name);
+    }
+  }
+}
+
+constexpr line_type start = line_type::prog_unit_start;
+constexpr line_type end = line_type::prog_unit_end;
+constexpr line_type if_start = line_type::interface_start;
+constexpr line_type if_end = line_type::interface_end;
+constexpr line_type other = line_type::other_line;
+
+TEST(ClassifyLineFree, UnitStatements) {
+  constexpr classify_case cases[] = {
+      {"PROGRAM Main", start, "main"},
+      {"PROGRAM", start, ""},
+      {"SUBROUTINE Foo(a, b)", start, "foo"},
+      {"Subroutine MySub", start, "mysub"},
+      {"subroutine foo_bar$1 (x)", start, "foo_bar$1"},
+      {"SUBROUTINE foo&", start, "foo"},
+      {"SUBROUTINE foo; x = 1", start, "foo;"},  // ";" is an ordinary character
+      {"SUBROUTINE Block(x)", start, "block"},
+      {"SUBROUTINE", other, ""},  // the name on the next line
+      {"SUBROUTINE ! name below", other, ""},
+      {"MODULE geometry", start, "geometry"},
+      {"BLOCK DATA init", start, "init"},
+      {"BLOCKDATA init", start, "init"},
+      {"BLOCK DATA", start, ""},
+      {"100 FUNCTION f(x)", start, "f"},
+      {"  \t10   subroutine s", start, "s"},
+      {"RECURSIVE SUBROUTINE walk(node)", start, "walk"},
+      {"INTEGER FUNCTION count(x)", start, "count"},
+      {"REAL*8 FUNCTION dot(a, b)", start, "dot"},
+      {"DOUBLE PRECISION FUNCTION norm(v)", start, "norm"},
+      {"CHARACTER*(*) FUNCTION label(i)", start, "label"},
+      {"TYPE(point) FUNCTION add(p, q)", start, "add"},
+      {"INTEGER FUNCTION", start, ""},  // the name on the next line
+      {"REAL FUNCTION &", start, ""},
+      {"INTEGER RECURSIVE FUNCTION f(n)", start, "f"},
+      {"CHARACTER(LEN=*) FUNCTION s()", start, "s"},
+      {"real(kind(1.0d0)) function r(x) result(y)", start, "r"},
+      {"function = 1", other, ""},
+      {"program = 1", start, ""},  // a PROGRAM keyword starts a unit even here
+      {"INTEGER :: function_count", other, ""},
+  };
+  check_table(std::begin(cases), std::end(cases));
+}
+
+TEST(ClassifyLineFree, EndsAndInterfaces) {
+  constexpr classify_case cases[] = {
+      {"END", end, ""},
+      {"END ! of main", end, ""},
+      {"10 END", end, ""},
+      {"  end   ", end, ""},
+      {"END SUBROUTINE foo", end, ""},
+      {"END FUNCTION", end, ""},
+      {"END MODULE geometry", end, ""},
+      {"END PROGRAM", end, ""},
+      {"END BLOCK DATA", end, ""},
+      {"END BLOCKDATA", end, ""},
+      {"ENDSUBROUTINE", end, ""},
+      {"ENDPROGRAM", end, ""},
+      {"ENDMODULE", end, ""},
+      {"EndFunction f", end, ""},
+      {"END BLOCK", other, ""},
+      {"END DO", other, ""},
+      {"ENDDO", other, ""},
+      {"END IF", other, ""},
+      {"END TYPE point", other, ""},
+      {"END SELECT", other, ""},
+      {"END FILE 10", other, ""},
+      {"end = 5", other, ""},
+      {"x = 1; END", other, ""},
+      {"INTERFACE", if_start, ""},
+      {"INTERFACE swap", if_start, ""},
+      {"END INTERFACE", if_end, ""},
+      {"end interface swap", if_end, ""},
+      {"ENDINTERFACE", if_end, ""},
+  };
+  check_table(std::begin(cases), std::end(cases));
+}
+
+TEST(ClassifyLineFree, OtherLines) {
+  constexpr classify_case cases[] = {
+      {"", other, ""},
+      {"   \t ", other, ""},
+      {"! comment", other, ""},
+      {"   ! subroutine s", other, ""},
+      {"#include 'defs.h'", other, ""},
+      {"  #define END", other, ""},
+      {"TYPE point", other, ""},
+      {"REAL :: x", other, ""},
+      {"call sub(x)", other, ""},
+      {"y = y + &", other, ""},  // a continued statement; its next line «END» ends a unit
+      {"'!subroutine s'", other, ""},
+      {"123", other, ""},
+  };
+  check_table(std::begin(cases), std::end(cases));
+}
+
+// MODULE PROCEDURE is no unit; MODULE before SUBROUTINE, FUNCTION or a prefix
+// word is a prefix of a separate module procedure.
+TEST(ClassifyLineFree, ModuleProcedureAndModulePrefix) {
+  constexpr classify_case cases[] = {
+      {"module procedure foo", other, ""},
+      {"MODULE PROCEDURE :: a, b", other, ""},
+      {"MODULE PROCEDURE", other, ""},
+      {"MODULE FUNCTION f(x)", start, "f"},
+      {"module subroutine s(a) ! body", start, "s"},
+      {"MODULE PURE SUBROUTINE s", start, "s"},
+      {"MODULE RECURSIVE INTEGER FUNCTION g(n)", start, "g"},
+      {"PURE MODULE FUNCTION h(x)", start, "h"},
+      {"MODULE FUNCTION", start, ""},  // the name on the next line
+      {"MODULE procedures", start, "procedures"},
+      {"MODULE function_lib", start, "function_lib"},
+      {"END PROCEDURE foo", other, ""},  // closes a MODULE PROCEDURE body
+  };
+  check_table(std::begin(cases), std::end(cases));
+}
+
+TEST(ClassifyLineFree, BlockEnds) {
+  constexpr classify_case cases[] = {
+      {"ENDBLOCKDATA", end, ""},
+      {"endblockdata init", end, ""},
+      {"ENDBLOCK DATA", end, ""},
+      {"END BLOCK DATA init", end, ""},
+      {"END BLOCKDATA", end, ""},
+      {"ENDBLOCK", other, ""},  // ends a BLOCK construct
+      {"endblock outer", other, ""},
+      {"END BLOCK", other, ""},
+      {"BLOCK", other, ""},
+      {"outer: BLOCK", other, ""},
+  };
+  check_table(std::begin(cases), std::end(cases));
+}
+
+TEST(ClassifyLineFree, ProcedurePrefixes) {
+  constexpr classify_case cases[] = {
+      {"PURE FUNCTION f(x)", start, "f"},
+      {"ELEMENTAL FUNCTION f(x)", start, "f"},
+      {"ELEMENTAL REAL(dp) FUNCTION g(y)", start, "g"},
+      {"IMPURE ELEMENTAL SUBROUTINE s(a)", start, "s"},
+      {"PURE SUBROUTINE s", start, "s"},
+      {"NON_RECURSIVE SUBROUTINE t()", start, "t"},
+      {"CLASS(shape) FUNCTION area(s)", start, "area"},
+      {"pure recursive integer(int64) function fact(n) result(r)", start, "fact"},
+      {"CLASS(shape), INTENT(IN) :: s", other, ""},
+      {"CLASS DEFAULT", other, ""},
+      {"CLASS IS (circle)", other, ""},
+      {"TYPE IS (integer)", other, ""},
+  };
+  check_table(std::begin(cases), std::end(cases));
+}
+
+// The typed-function scan passes only over what can stand in a prefix.
+TEST(ClassifyLineFree, PrefixScanStopsAtOtherTokens) {
+  constexpr classify_case cases[] = {
+      {"CHARACTER*20 :: s = 'a function of x'", other, ""},
+      {"INTEGER :: program", other, ""},
+      {"REAL*8 x, function_value", other, ""},
+      {"TYPE point", other, ""},
+      {"TYPE(point) :: p", other, ""},
+      {"TYPE, EXTENDS(shape) :: circle", other, ""},
+      {"DOUBLE PRECISION :: function", other, ""},
+      {"INTEGER(KIND=8), PARAMETER :: subroutine = 1", other, ""},
+      {"REAL) FUNCTION f", other, ""},  // unbalanced ")"
+      {"TYPE(program) :: p", other, ""},  // a keyword inside parentheses is passed over
+      {"CHARACTER(LEN=*) FUNCTION s()", start, "s"},
+      {"REAL*16 FUNCTION q(x)", start, "q"},
+      {"TYPE(point) FUNCTION add(p, q)", start, "add"},
+  };
+  check_table(std::begin(cases), std::end(cases));
+}
+
+TEST(ClassifyLineFree, Submodules) {
+  constexpr classify_case cases[] = {
+      {"SUBMODULE (parent) kid", start, "kid"},
+      {"submodule(ancestor:parent) Kid ! impl", start, "kid"},
+      {"SUBMODULE (parent)", other, ""},
+      {"SUBMODULE (parent", other, ""},
+      {"END SUBMODULE kid", end, ""},
+      {"END SUBMODULE", end, ""},
+      {"ENDSUBMODULE", end, ""},
+  };
+  check_table(std::begin(cases), std::end(cases));
+}
+
+TEST(ClassifyLineFree, AbstractInterface) {
+  constexpr classify_case cases[] = {
+      {"ABSTRACT INTERFACE", if_start, ""},
+      {"abstract interface ! callbacks", if_start, ""},
+      {"abstract", other, ""},
+      {"END INTERFACE", if_end, ""},
+  };
+  check_table(std::begin(cases), std::end(cases));
+}
+
+// A "!" ends the line even inside quotes, so a name behind it is never seen.
+TEST(ClassifyLineFree, BangEndsTheLineInsideQuotes) {
+  EXPECT_EQ(classify("SUBROUTINE a'!b'").name, "a'");
+  EXPECT_EQ(classify("PROGRAM !main").name, "");
+}
+
+TEST(ClassifyLineFree, CaseNeverMattersAndTheNameIsLowerCase) {
+  for (std::string_view line : {"subroutine foo", "SUBROUTINE FOO", "SuBrOuTiNe FoO"}) {
+    SCOPED_TRACE(line);
+    const classified got = classify(line);
+    EXPECT_EQ(got.type, start);
+    EXPECT_EQ(got.name, "foo");
+  }
+}
+
+TEST(ClassifyLineFree, OnlyTheNameIsWrittenIntoTheField) {
+  unit_name_field_t name;
+  name.text.fill('#');
+  name.len = 99;
+  ASSERT_EQ(classify_line_free("Subroutine MySub", name), start);
+  EXPECT_EQ(name.len, 5);
+  EXPECT_EQ(name.view(), "mysub");
+  EXPECT_EQ(name.text[5], '#');
+
+  ASSERT_EQ(classify_line_free("x = 1", name), other);
+  EXPECT_EQ(name.len, 0);  // cleared on entry
+}
+
+TEST(ClassifyLineFree, NothingPastTheLineLengthIsSeen) {
+  const std::string_view text = "SUBROUTINE foobar";
+  EXPECT_EQ(classify(text.substr(0, 14)).name, "foo");
+  EXPECT_EQ(classify(text.substr(0, 11)).type, other);  // the name begins past the end
+  EXPECT_EQ(classify(text.substr(0, 3)).type, other);
+}
+
+struct flag_case {
+  std::string_view line;
+  bool program_seen;
+  bool block_data_seen;
+};
+
+TEST(ClassifyLineFree, FlagsDescribeTheTokensRead) {
+  constexpr flag_case cases[] = {
+      {"PROGRAM", true, false},
+      {"program main", true, false},
+      {"BLOCK DATA", false, true},
+      {"blockdata init", false, true},
+      {"END PROGRAM main", true, false},   // the token after END is read
+      {"END BLOCK DATA", false, true},
+      {"SUBROUTINE program", true, false},  // the name token sets it too
+      {"SUBROUTINE s(program)", false, false},
+      {"call program", false, false},       // the scan stops before it
+      {"INTEGER :: program", false, false},
+      {"x = 1 ! program", false, false},
+      {"ENDPROGRAM", false, false},
+      {"ENDBLOCKDATA", false, false},
+  };
+  for (const flag_case& c : cases) {
+    SCOPED_TRACE(c.line);
+    flags.program_seen = !c.program_seen;  // stale values from an earlier line
+    flags.block_data_seen = !c.block_data_seen;
+    unit_name_field_t name;
+    classify_line_free(c.line, name);
+    EXPECT_EQ(flags.program_seen, c.program_seen);
+    EXPECT_EQ(flags.block_data_seen, c.block_data_seen);
+  }
+}
+
+TEST(ClassifyLineFree, BlockDataFlagLastsUntilTheNextLine) {
+  unit_name_field_t name;
+  ASSERT_EQ(classify_line_free("BLOCK DATA", name), start);
+  EXPECT_EQ(name.len, 0);
+  EXPECT_TRUE(flags.block_data_seen);
+  classify_line_free("INTEGER i", name);
+  EXPECT_FALSE(flags.block_data_seen);
+}
+
+bool is_line_type(line_type t) {
+  switch (t) {
+    case line_type::prog_unit_start:
+    case line_type::prog_unit_end:
+    case line_type::interface_start:
+    case line_type::interface_end:
+    case line_type::other_line: return true;
+  }
+  return false;
+}
+
+// Every answer is one of the five kinds with a lower-case name no longer than
+// the line, and bytes that follow the line's end change nothing: each line is
+// classified once as an exact copy and once as the front of a longer buffer
+// whose tail would start a unit.
+void check_robust(std::string_view line) {
+  unit_name_field_t name;
+  const line_type type = classify_line_free(line, name);
+  ASSERT_TRUE(is_line_type(type)) << static_cast<std::int32_t>(type);
+  ASSERT_GE(name.len, 0);
+  ASSERT_LE(static_cast<std::size_t>(name.len), line.size());
+  for (char c : name.view()) ASSERT_FALSE(c >= 'A' && c <= 'Z');
+  const std::string own_copy(line);
+  const std::string padded = own_copy + " function tail_x";
+  unit_name_field_t name_padded;
+  const line_type type_padded =
+      classify_line_free(std::string_view(padded).substr(0, line.size()), name_padded);
+  ASSERT_EQ(type_padded, type);
+  ASSERT_EQ(name_padded.view(), name.view());
+}
+
+TEST(ClassifyLineFree, ArbitraryBytes) {
+  const std::string_view fixed[] = {
+      std::string_view("\0", 1),
+      std::string_view("subroutine \0name", 16),
+      std::string_view("\0subroutine s", 13),
+      "\t\t\t",
+      "((((((((",
+      "))))))))",
+      "*****&&&&&!!!!!",
+      "&",
+      "!",
+      "#",
+      "(",
+      "end(",
+      "block",
+      "endblock",
+      "submodule((((",
+      "submodule)x",
+      "module",
+      "module module module",
+      "\xFF\xFE\x80 function \xE9",
+  };
+  for (std::string_view line : fixed) {
+    SCOPED_TRACE(testing::PrintToString(std::string(line)));
+    check_robust(line);
+  }
+
+  std::mt19937 rng(20240611);
+  // Mostly bytes that matter to the scanner, so that keywords and delimiters meet.
+  constexpr std::string_view alphabet = " \t!&()*#0123456789;:=,'\"abcdefgu";
+  const std::string_view words[] = {"function ", "subroutine ", "module ", "end ",
+                                    "block ",    "data ",       "program ", "real*8 ",
+                                    "(len=*) ",  "pure ",       "interface ", "submodule ("};
+  std::uniform_int_distribution<int> any_byte(0, 255);
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  std::uniform_int_distribution<std::size_t> pick_word(0, std::size(words) - 1);
+  std::uniform_int_distribution<int> kind(0, 3);
+  std::uniform_int_distribution<std::size_t> length(0, 140);
+  for (int round = 0; round < 20000; ++round) {
+    std::string line;
+    const std::size_t n = round % 500 == 0 ? 2000 : length(rng);  // a few very long lines
+    while (line.size() < n) {
+      switch (kind(rng)) {
+        case 0: line += static_cast<char>(any_byte(rng)); break;
+        case 1: line += words[pick_word(rng)]; break;
+        default: line += alphabet[pick(rng)]; break;
+      }
+    }
+    SCOPED_TRACE(testing::PrintToString(line));
+    check_robust(line);
+    if (testing::Test::HasFatalFailure()) return;
+  }
+}
+
+}  // namespace
+}  // namespace kerfit
