@@ -1,0 +1,281 @@
+#!/usr/bin/env bash
+# The real-code check: kerfit's pieces of real multi-unit Fortran must build
+# the same program as the input they came from.
+#
+#   check_split.sh KERFIT SOURCE_DIR
+#
+# For every fixture in SOURCE_DIR/fixtures (*.f fixed form, *.f90 free form):
+#   1. the whole input is compiled with gfortran and the global symbols its
+#      object defines are listed with nm;
+#   2. kerfit splits it in an empty directory (-free for free form);
+#   3. the files kerfit announced on standard output, in that order, must be
+#      exactly the files it created and exactly those listed in the fixture's
+#      .units file;
+#   4. concatenated in that order they must reproduce the input byte for byte;
+#   5. each piece, compiled alone in creation order with the .mod/.smod files
+#      of the earlier pieces in a module directory, must compile;
+#   6. the global symbols defined by the pieces' objects must be those of the
+#      whole input, and no symbol may be defined by two pieces.
+#
+# gfortran flags (the same for the whole input and for the pieces):
+#   fixed form: -ffixed-form -fd-lines-as-comments (gfortran rejects a "D" in
+#               column 1 unless told what debugging lines are; kerfit treats
+#               them as comments, and so do we);
+#   free form:  -ffree-form.
+#
+# Exit status: 0 all checks passed, 1 a check failed, 77 gfortran is absent
+# (CTest reports the test as skipped).  Every failure line names the fixture,
+# the piece and the check.  The scratch directory is kept when a check fails.
+
+set -u
+
+if [ $# -ne 2 ]; then
+  echo "usage: $0 KERFIT SOURCE_DIR" >&2
+  exit 2
+fi
+kerfit=$1
+src_dir=$2
+
+if ! command -v gfortran > /dev/null 2>&1; then
+  echo "SKIPPED: gfortran is not on PATH; the real-code check needs it to compile kerfit's pieces."
+  exit 77
+fi
+for tool in nm cmp; do
+  if ! command -v "$tool" > /dev/null 2>&1; then
+    echo "FAIL: gfortran is present but '$tool' is not; the real-code check needs it." >&2
+    exit 1
+  fi
+done
+if [ ! -x "$kerfit" ]; then
+  echo "FAIL: kerfit binary '$kerfit' is missing or not executable." >&2
+  exit 1
+fi
+case $kerfit in /*) ;; *) kerfit=$PWD/$kerfit ;; esac
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/kerfit-realcode.XXXXXX") || exit 1
+failures=0
+fixture_failed=0
+fixture=''
+summary=''
+
+fail() {
+  echo "FAIL [$fixture] $*"
+  fixture_failed=1
+}
+
+# Prints the first lines of a tool's output under a failure line.
+show() {
+  sed -n '1,25s/^/    | /p' "$1"
+}
+
+# Lists the global symbols an object defines, one "TYPE NAME" per line.
+defined_symbols() {
+  nm --defined-only -g "$1" | awk 'NF >= 3 { print $(NF-1), $NF }'
+}
+
+# A COMMON block that a unit only references is a common symbol ("C") in that
+# unit's object; compiled in one object with the BLOCK DATA that initialises
+# it, the block is a data definition only.  So a "C" entry counts for nothing
+# where the same name is also defined by something else; every other
+# difference is a failure.
+drop_shadowed_common() {
+  awk '{ type[NR] = $1; name[NR] = $2; if ($1 != "C") strong[$2] = 1 }
+       END { for (i = 1; i <= NR; i++)
+               if (type[i] != "C" || !(name[i] in strong)) print type[i], name[i] }' "$1" |
+    LC_ALL=C sort -u
+}
+
+check_fixture() {
+  local input=$1 form_opt=() fc_flags=() ext
+  local base
+  base=$(basename "$input")
+  fixture=$base
+  fixture_failed=0
+  case $base in
+    *.f)   ext=for; fc_flags=(-ffixed-form -fd-lines-as-comments) ;;
+    *.f90) ext=f90; fc_flags=(-ffree-form); form_opt=(-free) ;;
+    *)     fail "unknown fixture kind (expected .f or .f90)"; return ;;
+  esac
+  local units_file=${input%.*}.units
+  if [ ! -f "$units_file" ]; then
+    fail "no list of expected pieces: $units_file is missing"
+    return
+  fi
+
+  local dir=$scratch/${base%.*}
+  mkdir -p "$dir/input" "$dir/whole/mod" "$dir/split" "$dir/pieces/mod" "$dir/pieces/obj"
+  # kerfit lower-cases command-line words, so the input is named by a
+  # lower-case relative path whatever the scratch directory is called.
+  local in_name
+  in_name=$(printf '%s' "$base" | tr 'A-Z' 'a-z')
+  cp "$input" "$dir/input/$in_name"
+
+  # 1. The whole input.
+  if ! (cd "$dir/whole" && gfortran -c "${fc_flags[@]}" -J mod "../input/$in_name" -o whole.o) \
+      > "$dir/whole/gfortran.log" 2>&1; then
+    fail "the whole input does not compile (the fixture is at fault):"
+    show "$dir/whole/gfortran.log"
+    return
+  fi
+  defined_symbols "$dir/whole/whole.o" > "$dir/whole/symbols.raw"
+  drop_shadowed_common "$dir/whole/symbols.raw" > "$dir/whole/symbols"
+
+  # 2. The split.
+  local rc=0
+  (cd "$dir/split" && "$kerfit" -nologo "${form_opt[@]}" "../input/$in_name") \
+    > "$dir/kerfit.out" 2> "$dir/kerfit.err" || rc=$?
+  if [ "$rc" -ne 0 ]; then
+    fail "kerfit exited with status $rc (expected 0); its standard error:"
+    show "$dir/kerfit.err"
+  fi
+  if [ -s "$dir/kerfit.err" ]; then
+    fail "kerfit wrote to standard error (expected nothing for this input):"
+    show "$dir/kerfit.err"
+  fi
+
+  # 3. The pieces: announced, created and expected.
+  local -a pieces=()
+  local line file
+  while IFS= read -r line; do
+    if [ "$line" = "  Opening input file: ../input/$in_name" ]; then
+      continue
+    fi
+    if [[ $line =~ ^\ \ ([^ ]+)(\ \(prog_unit\ [^\)]*\))?$ ]]; then
+      pieces+=("${BASH_REMATCH[1]}")
+    else
+      fail "unexpected line on kerfit's standard output: '$line'"
+    fi
+  done < "$dir/kerfit.out"
+
+  local -A announced=()
+  local k
+  for k in "${!pieces[@]}"; do
+    file=${pieces[$k]}
+    if [ -n "${announced[$file]+x}" ]; then
+      fail "piece $((k + 1)) ($file): announced twice"
+    fi
+    announced[$file]=1
+    case $file in
+      */*) fail "piece $((k + 1)) ($file): announced outside the current directory" ;;
+      *."$ext") ;;
+      *) fail "piece $((k + 1)) ($file): extension is not .$ext" ;;
+    esac
+    if [ ! -f "$dir/split/$file" ]; then
+      fail "piece $((k + 1)) ($file): announced but not created"
+    fi
+  done
+  for file in $(cd "$dir/split" && LC_ALL=C ls -A); do
+    if [ -z "${announced[$file]+x}" ]; then
+      fail "file $file: created by kerfit but never announced"
+    fi
+  done
+
+  local -a expected=()
+  while IFS= read -r line; do
+    case $line in '' | '#'*) continue ;; esac
+    expected+=("$line")
+  done < "$units_file"
+  local n=${#pieces[@]}
+  [ "${#expected[@]}" -gt "$n" ] && n=${#expected[@]}
+  for ((k = 0; k < n; k++)); do
+    if [ "${pieces[$k]-}" != "${expected[$k]-}" ]; then
+      fail "piece $((k + 1)): expected ${expected[$k]-nothing}, kerfit created ${pieces[$k]-nothing}"
+    fi
+  done
+
+  # 4. The round trip.
+  if [ "${#pieces[@]}" -gt 0 ]; then
+    (cd "$dir/split" && cat -- "${pieces[@]}") > "$dir/joined" 2> /dev/null
+  else
+    : > "$dir/joined"
+  fi
+  if ! cmp -s "$dir/input/$in_name" "$dir/joined"; then
+    local at size off=0 where='past the end of the last piece'
+    at=$(cd "$dir" && cmp "input/$in_name" joined 2>&1 | awk '/differ/ { print $5 + 0; exit }')
+    if [ -n "$at" ]; then
+      for k in "${!pieces[@]}"; do
+        size=$(wc -c < "$dir/split/${pieces[$k]}" 2> /dev/null || echo 0)
+        if [ "$at" -le $((off + size)) ]; then
+          where="in piece $((k + 1)) (${pieces[$k]}), at its byte $((at - off))"
+          break
+        fi
+        off=$((off + size))
+      done
+      fail "round trip: the pieces joined in creation order differ from the input at byte $at," \
+        "input line $(head -c "$((at - 1))" "$dir/input/$in_name" | wc -l | awk '{ print $1 + 1 }'), $where"
+    else
+      fail "round trip: $(cd "$dir" && cmp "input/$in_name" joined 2>&1 | head -1)" \
+        "($(wc -c < "$dir/input/$in_name") input bytes, $(wc -c < "$dir/joined") in the pieces)"
+    fi
+  fi
+
+  # 5. Each piece alone, in creation order.
+  : > "$dir/pieces/symbols.raw"
+  local obj
+  for k in "${!pieces[@]}"; do
+    file=${pieces[$k]}
+    [ -f "$dir/split/$file" ] || continue
+    obj=obj/$(printf '%03d' "$((k + 1))")-${file%.*}.o
+    if ! (cd "$dir/pieces" && gfortran -c "${fc_flags[@]}" -J mod -I mod "../split/$file" -o "$obj") \
+        > "$dir/pieces/$file.log" 2>&1; then
+      fail "piece $((k + 1)) ($file): does not compile alone:"
+      show "$dir/pieces/$file.log"
+      continue
+    fi
+    defined_symbols "$dir/pieces/$obj" | awk -v piece="$((k + 1)) ($file)" '{ print $0, piece }' \
+      >> "$dir/pieces/symbols.raw"
+  done
+
+  # 6. The symbols.
+  awk '$1 ~ /^[A-Z]$/ && $1 != "C" && $1 != "V" && $1 != "W" && $1 != "U" {
+         if ($2 in by) print $2; by[$2] = 1 }' "$dir/pieces/symbols.raw" | LC_ALL=C sort -u |
+    while IFS= read -r line; do
+      echo "FAIL [$fixture] symbols: $line is defined by more than one piece:" \
+        "$(awk -v s="$line" '$2 == s { $1 = ""; $2 = ""; sub(/^  /, ""); print }' "$dir/pieces/symbols.raw" |
+          paste -sd ';' -)"
+    done > "$dir/pieces/duplicates"
+  if [ -s "$dir/pieces/duplicates" ]; then
+    cat "$dir/pieces/duplicates"
+    fixture_failed=1
+  fi
+  awk '{ print $1, $2 }' "$dir/pieces/symbols.raw" > "$dir/pieces/symbols.pairs"
+  drop_shadowed_common "$dir/pieces/symbols.pairs" > "$dir/pieces/symbols"
+  local missing extra
+  missing=$(LC_ALL=C comm -23 "$dir/whole/symbols" "$dir/pieces/symbols")
+  extra=$(LC_ALL=C comm -13 "$dir/whole/symbols" "$dir/pieces/symbols")
+  while IFS= read -r line; do
+    [ -n "$line" ] && fail "symbols: '$line' is defined by the whole input but by no piece"
+  done <<< "$missing"
+  while IFS= read -r line; do
+    [ -n "$line" ] || continue
+    fail "symbols: '$line' is defined by piece" \
+      "$(awk -v t="${line%% *}" -v s="${line#* }" '$1 == t && $2 == s { $1 = ""; $2 = ""; sub(/^  /, ""); print }' \
+        "$dir/pieces/symbols.raw" | paste -sd ';' -) but not by the whole input"
+  done <<< "$extra"
+
+  summary="${#pieces[@]} pieces compile alone, define the whole input's"
+  summary+=" $(wc -l < "$dir/whole/symbols") global symbols, and join back into the input"
+}
+
+shopt -s nullglob
+fixtures=("$src_dir"/fixtures/*.f "$src_dir"/fixtures/*.f90)
+if [ "${#fixtures[@]}" -eq 0 ]; then
+  echo "FAIL: no fixtures in $src_dir/fixtures" >&2
+  exit 1
+fi
+for input in "${fixtures[@]}"; do
+  summary=''
+  check_fixture "$input"
+  if [ "$fixture_failed" -eq 0 ]; then
+    echo "ok   [$fixture] $summary"
+  else
+    failures=$((failures + 1))
+  fi
+done
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures of ${#fixtures[@]} fixtures failed; the scratch files are kept in $scratch"
+  exit 1
+fi
+rm -rf "$scratch"
+echo "all ${#fixtures[@]} fixtures passed"
