@@ -104,8 +104,8 @@ check_fixture() {
 
   local dir=$scratch/${base%.*}
   mkdir -p "$dir/input" "$dir/whole/mod" "$dir/split" "$dir/pieces/mod" "$dir/pieces/obj"
-  # kerfit lower-cases command-line words, so the input is named by a
-  # lower-case relative path whatever the scratch directory is called.
+  # The input is named by a lower-case relative path, so neither the case
+  # kerfit gives command-line words nor the scratch directory's name matters.
   local in_name
   in_name=$(printf '%s' "$base" | tr 'A-Z' 'a-z')
   cp "$input" "$dir/input/$in_name"
