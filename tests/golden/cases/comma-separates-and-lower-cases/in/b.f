@@ -1,0 +1,3 @@
+      real function beta(y)
+      beta = y
+      end

@@ -1,0 +1,7 @@
+! shapes and a program
+module geom
+contains
+  subroutine area(r)
+    real :: r
+  end subroutine area
+end module geom

@@ -1,0 +1,4 @@
+
+program main
+  use geom
+end program main

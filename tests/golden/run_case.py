@@ -1,0 +1,153 @@
+#!/usr/bin/env python3
+"""Runs one golden case of kerfit and compares everything it produced.
+
+usage: run_case.py KERFIT CASE_DIR SCRATCH_DIR
+
+The case's in/ is copied into a fresh SCRATCH_DIR, its optional `setup` runs
+there (bash), then KERFIT runs there with the arguments of `args` (one per
+line, taken byte for byte) and standard input from `stdin` (or /dev/null).
+Standard output, standard error and the exit status must equal the case's
+`stdout`, `stderr` and `status`; the scratch directory must then hold exactly
+what it held before the run, plus the files of out/, byte for byte.
+
+With KERFIT_UPDATE_GOLDEN=1 the expected files are rewritten from the run,
+for review with git diff. The scratch directory is left for inspection.
+"""
+
+import difflib
+import os
+import shutil
+import subprocess
+import sys
+
+RUN_TIMEOUT = 60  # seconds; a hung run is a failure, not a stuck test suite
+
+
+def read_bytes(path, default=b""):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except FileNotFoundError:
+        return default
+
+
+def read_args(case_dir):
+    data = read_bytes(os.path.join(case_dir, "args"))
+    if not data:
+        return []
+    if data.endswith(b"\n"):
+        data = data[:-1]
+    return data.split(b"\n")
+
+
+def snapshot(root):
+    """Every file under root: relative path -> bytes (or the link target)."""
+    files = {}
+    for dirpath, dirnames, filenames in os.walk(root):
+        for name in filenames + [d for d in dirnames if os.path.islink(os.path.join(dirpath, d))]:
+            path = os.path.join(dirpath, name)
+            rel = os.path.relpath(path, root)
+            if os.path.islink(path):
+                files[rel] = ("link", os.readlink(path))
+            else:
+                files[rel] = read_bytes(path)
+    return files
+
+
+def shown(data):
+    """Lines of data in a form where blanks at the end, tabs, CRs and high
+    bytes can be seen: escapes as in Python, "$" at each line's end."""
+    if isinstance(data, tuple):
+        return ["symbolic link to %r" % data[1]]
+    lines = data.split(b"\n")
+    last = lines.pop()
+    shown_lines = [repr(line)[2:-1] + "$" for line in lines]
+    if last:
+        shown_lines.append(repr(last)[2:-1] + "   (no newline at the end)")
+    return shown_lines
+
+
+def diff(what, expected, actual):
+    lines = difflib.unified_diff(shown(expected), shown(actual),
+                                 "expected " + what, "actual " + what, lineterm="")
+    return "\n".join(lines)
+
+
+def main():
+    if len(sys.argv) != 4:
+        sys.exit(__doc__)
+    kerfit, case_dir, scratch = (os.path.abspath(a) for a in sys.argv[1:])
+    update = os.environ.get("KERFIT_UPDATE_GOLDEN") == "1"
+
+    shutil.rmtree(scratch, ignore_errors=True)
+    in_dir = os.path.join(case_dir, "in")
+    if os.path.isdir(in_dir):
+        shutil.copytree(in_dir, scratch, symlinks=True)
+    else:
+        os.makedirs(scratch)
+    setup = os.path.join(case_dir, "setup")
+    if os.path.exists(setup):
+        subprocess.run(["bash", setup], cwd=scratch, check=True)
+    before = snapshot(scratch)
+
+    stdin_path = os.path.join(case_dir, "stdin")
+    with open(stdin_path if os.path.exists(stdin_path) else os.devnull, "rb") as stdin:
+        run = subprocess.run([kerfit] + read_args(case_dir), cwd=scratch, stdin=stdin,
+                             capture_output=True, timeout=RUN_TIMEOUT)
+    after = snapshot(scratch)
+
+    # What the run made: new files and files it changed.
+    made = {rel: data for rel, data in after.items() if before.get(rel) != data}
+    removed = sorted(rel for rel in before if rel not in after)
+
+    out_dir = os.path.join(case_dir, "out")
+    if update:
+        for name, data in (("stdout", run.stdout), ("stderr", run.stderr),
+                           ("status", b"%d\n" % run.returncode)):
+            with open(os.path.join(case_dir, name), "wb") as f:
+                f.write(data)
+        shutil.rmtree(out_dir, ignore_errors=True)
+        for rel, data in made.items():
+            path = os.path.join(out_dir, rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            if isinstance(data, tuple):
+                os.symlink(data[1], path)
+            else:
+                with open(path, "wb") as f:
+                    f.write(data)
+        print("updated %s: review it with git diff" % case_dir)
+        if removed:
+            print("the run removed files, which out/ cannot record: %s" % ", ".join(removed))
+            return 1
+        return 0
+
+    failures = []
+    for name, actual in (("stdout", run.stdout), ("stderr", run.stderr)):
+        expected = read_bytes(os.path.join(case_dir, name))
+        if expected != actual:
+            failures.append(diff(name, expected, actual))
+    expected_status = int(read_bytes(os.path.join(case_dir, "status"), b"0").strip() or b"0")
+    if run.returncode != expected_status:
+        failures.append("exit status: expected %d, actual %d" % (expected_status, run.returncode))
+
+    expected_out = snapshot(out_dir) if os.path.isdir(out_dir) else {}
+    for rel in sorted(set(expected_out) | set(made)):
+        if rel not in made:
+            failures.append("missing output file: %s" % rel)
+        elif rel not in expected_out:
+            what = "changed file" if rel in before else "unexpected file"
+            failures.append("%s: %s\n%s" % (what, rel, "\n".join(shown(made[rel]))))
+        elif expected_out[rel] != made[rel]:
+            failures.append(diff(rel, expected_out[rel], made[rel]))
+    for rel in removed:
+        failures.append("the run removed %s" % rel)
+
+    if failures:
+        print("golden case %s failed (scratch directory %s):" % (os.path.basename(case_dir), scratch))
+        print("\n\n".join(failures))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
