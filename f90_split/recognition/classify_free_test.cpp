@@ -151,6 +151,7 @@ TEST(ClassifyLineFree, ModuleProcedureAndModulePrefix) {
       {"PURE MODULE FUNCTION h(x)", start, "h"},
       {"MODULE FUNCTION", start, ""},  // the name on the next line
       {"MODULE procedures", start, "procedures"},
+      {"MODULE real", start, "real"},  // no procedure follows: a module of that name
       {"MODULE function_lib", start, "function_lib"},
       {"END PROCEDURE foo", other, ""},  // closes a MODULE PROCEDURE body
   };
