@@ -1,0 +1,264 @@
+#include "f90_split/recognition/classify_fixed.h"
+
+#include <gtest/gtest.h>
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "f90_split/recognition/recognition_test_util.h"
+
+namespace kerfit {
+namespace {
+
+struct classified {
+  line_type type;
+  std::string name;  // only for prog_unit_start
+};
+
+classified classify(std::string_view line) {
+  unit_name_field_t name;
+  const line_type type = classify_line_fixed(line, name);
+  return {type, type == line_type::prog_unit_start ? std::string(name.view()) : std::string()};
+}
+
+struct classify_case {
+  std::string_view line;  // from column 1: statements begin in column 7
+  line_type type;
+  std::string_view name;
+};
+
+constexpr line_type start = line_type::prog_unit_start;
+constexpr line_type unit_end = line_type::prog_unit_end;
+constexpr line_type if_start = line_type::interface_start;
+constexpr line_type if_end = line_type::interface_end;
+constexpr line_type other = line_type::other_line;
+
+void check_table(std::span<const classify_case> cases) {
+  for (const classify_case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const classified got = classify(c.line);
+    EXPECT_EQ(got.type, c.type);
+    EXPECT_EQ(got.name, c.name);
+  }
+}
+
+TEST(ClassifyLineFixed, Statements) {
+  constexpr classify_case cases[] = {
+      {"      SUBROUTINE FOO(A, B)", start, "foo"},
+      {"      Sub Routine Foo Bar (X)", start, "foobar"},
+      {"      SUBROUTINE", other, ""},  // its name is on the next line
+      {"      SUBROUTINEFOO(X)", other, ""},
+      {"      PROGRAM", start, ""},
+      {"      PROGRAM MAIN", start, "main"},
+      {"      PROGRAM 1X", start, ""},  // a name begins with a letter
+      {"      SUBROUTINE 1X", other, ""},
+      {"      PROGRAM = 1", start, ""},
+      {"      SUBROUTINE FOO; X = 1", start, "foo;x=1"},
+      {"      BLOCK DATA", start, ""},
+      {"      BLOCKDATA INIT", start, "init"},
+      {"      MODULE CONSTANTS", start, "constants"},
+      {"      MODULE", other, ""},
+      {"      REAL FUNCTION F(X)", start, "f"},
+      {"      REALFUNCTION F(X)", start, "f"},
+      {"      CHARACTER*(*) FUNCTION LABEL(I)", start, "label"},
+      {"      RECURSIVE SUBROUTINE WALK(N)", start, "walk"},
+      {"      INTEGER FUNCTION", start, ""},  // its name is on the next line
+      {"      INTEGER I, J", other, ""},
+      {"      FUNCTION(I) = 1", other, ""},
+      {"      FUNCTION (I) = 1", other, ""},
+      {"      END", unit_end, ""},
+      {"      END SUBROUTINE FOO", unit_end, ""},
+      {"      ENDSUBROUTINE", unit_end, ""},
+      {"      END BLOCK DATA", unit_end, ""},
+      {"      ENDBLOCKDATA", unit_end, ""},
+      {"      END PROGRAM", unit_end, ""},
+      {"      END FUNCTION F", unit_end, ""},
+      {"      END MODULE CONSTANTS", unit_end, ""},
+      {"      END ! of foo", unit_end, ""},
+      {"      END IF", other, ""},
+      {"      ENDIF", other, ""},
+      {"      END DO", other, ""},
+      {"      ENDFILE 10", other, ""},
+      {"      ENDBLOCK", other, ""},  // the end of a BLOCK construct
+      {"      END BLOCK", other, ""},
+      {"      INTERFACE", if_start, ""},
+      {"      INTERFACE SWAP", if_start, ""},
+      {"      END INTERFACE", if_end, ""},
+      {"      ENDINTERFACE", if_end, ""},
+      {"      CALL PROGRAM(X)", other, ""},
+      {"      X = 'A!B'", other, ""},
+      {"      X = 1", other, ""},
+  };
+  check_table(cases);
+}
+
+TEST(ClassifyLineFixed, Columns) {
+  constexpr classify_case cases[] = {
+      {"  100 END", unit_end, ""},
+      {"100   END", unit_end, ""},
+      {"    1 SUBROUTINE FOO", start, "foo"},
+      {"     XSUBROUTINE FOO", other, ""},  // continuation mark in column 6
+      {"     1SUBROUTINE FOO", other, ""},
+      {"     0SUBROUTINE FOO", start, "foo"},
+      {"     !SUBROUTINE FOO", other, ""},
+      {"SUBROUTINE FOO", other, ""},  // begins in column 1
+      {"   SUBROUTINE FOO", other, ""},
+      {"12 3  END", other, ""},  // a second label group after a blank
+      {"C     SUBROUTINE FOO", other, ""},
+      {"c     SUBROUTINE FOO", other, ""},
+      {"*     SUBROUTINE FOO", other, ""},
+      {"!     SUBROUTINE FOO", other, ""},
+      {"D     SUBROUTINE FOO", other, ""},
+      {"d     SUBROUTINE FOO", other, ""},
+      {"#     SUBROUTINE FOO", other, ""},
+      {"#include \"x.h\"", other, ""},
+      // Tab format: a tab after blanks or a label; a digit 1-9 right after it
+      // marks a continuation line.
+      {"\tSUBROUTINE FOO", start, "foo"},
+      {"\t1FOO", other, ""},
+      {"\t1SUBROUTINE FOO", other, ""},
+      {"\t0SUBROUTINE FOO", other, ""},  // "0" is no mark: the statement is «0SUBROUTINE»
+      {"10\tEND", unit_end, ""},
+      {"10\t2END", other, ""},
+      {"  \tEND", unit_end, ""},
+      {"1 \tEND", unit_end, ""},  // label, blank, tab: the tab is taken in column 6's place
+      {"     \tEND", unit_end, ""},
+      {"\t", other, ""},
+      {"10\t", other, ""},
+      {"", other, ""},
+      {"      ", other, ""},
+      {"   ", other, ""},
+      {"  12", other, ""},  // a label only
+      {"1234 ", other, ""},
+      {"     0", other, ""},
+      {"      \t  ", other, ""},
+  };
+  check_table(cases);
+}
+
+TEST(ClassifyLineFixed, ModernProcedures) {
+  constexpr classify_case cases[] = {
+      // MODULE PROCEDURE opens nothing that an END would close.
+      {"      MODULE PROCEDURE FOO", other, ""},
+      {"      MODULE PROCEDURE FOO, BAR", other, ""},
+      {"      MODULE PROCEDURE :: FOO", other, ""},
+      {"      Module Pro Cedure Foo", other, ""},
+      {"      MODULE PROCEDURES", start, "procedures"},
+      // MODULE before a procedure is a prefix: the procedure's unit starts.
+      {"      MODULE FUNCTION F(X)", start, "f"},
+      {"      MODULE SUBROUTINE S(A)", start, "s"},
+      {"      MODULE PURE FUNCTION G(Y)", start, "g"},
+      {"      MODULE REAL(8) FUNCTION H()", start, "h"},
+      {"      PURE MODULE SUBROUTINE SET(X)", start, "set"},
+      {"      MODULE SUBROUTINE", start, ""},
+      {"      MODULE TYPES", start, "types"},
+      {"      MODULE REALS", start, "reals"},
+      {"      MODULE FUNCTIONS", start, "functions"},
+      {"      END MODULE TYPES", unit_end, ""},
+      // Prefix words.
+      {"      PURE FUNCTION F(X)", start, "f"},
+      {"      ELEMENTAL REAL FUNCTION G(Y)", start, "g"},
+      {"      IMPURE ELEMENTAL SUBROUTINE S(A)", start, "s"},
+      {"      NON_RECURSIVE FUNCTION FACT(N)", start, "fact"},
+      {"      CLASS(SHAPE) FUNCTION CLONE(S)", start, "clone"},
+      {"      RECURSIVE PURE INTEGER FUNCTION F(N)", start, "f"},
+      {"      PUREFUNCTION F(X)", start, "f"},
+      {"      CLASS DEFAULT", other, ""},
+      {"      CLASS IS (CIRCLE)", other, ""},
+      {"      CLASS(SHAPE), POINTER :: P", other, ""},
+      {"      PURELY = 1", other, ""},
+      // The typed-function scan passes only over what can stand in a prefix.
+      {"      CHARACTER*20 S", other, ""},
+      {"      CHARACTER*20 FNAME", other, ""},
+      {"      REAL X, FUNCTION", other, ""},
+      {"      REAL X ! FUNCTION F", other, ""},
+      {"      INTEGER PROGRAM", start, ""},  // a unit keyword still ends the scan
+      {"      REAL*8 FUNCTION DOT(A, B)", start, "dot"},
+      {"      REAL*8FUNCTION DOT(A, B)", start, "dot"},
+      {"      INTEGER*4 FUNCTION ISUM(N)", start, "isum"},
+      {"      DOUBLE PRECISION FUNCTION NORM(V)", start, "norm"},
+      {"      DOUBLEPRECISIONFUNCTIONNORM(V)", other, ""},
+      {"      INTEGER RECURSIVE FUNCTION F(N)", start, "f"},
+      {"      CHARACTER(LEN=*) FUNCTION S()", start, "s"},
+      {"      TYPE(POINT) FUNCTION ADD(P, Q)", start, "add"},
+      {"      TYPE POINT", other, ""},
+      {"      TYPE IS (INTEGER)", other, ""},
+      // Names are gathered without cutting at keywords.
+      {"      SUBROUTINE ENDPT", start, "endpt"},
+      {"      FUNCTION REALPART(Z)", start, "realpart"},
+      {"      SUBROUTINE TYPEIT", start, "typeit"},
+      {"      SUBROUTINE INTERFACEX(A)", start, "interfacex"},
+      {"      REAL FUNCTION ENDVAL(X)", start, "endval"},
+      {"      PROGRAM PRECISIONTEST", start, "precisiontest"},
+      // Submodules.
+      {"      SUBMODULE (PARENT) CHILD", start, "child"},
+      {"      SUBMODULE (ANCESTOR:PARENT) CHILD", start, "child"},
+      {"      SUBMODULE(PARENT) CHILD ! c", start, "child"},
+      {"      SUBMODULE (PARENT)", other, ""},
+      {"      SUBMODULE(I) = 2", other, ""},
+      {"      END SUBMODULE CHILD", unit_end, ""},
+      {"      END SUBMODULE", unit_end, ""},
+      {"      ENDSUBMODULE", unit_end, ""},
+      // Interfaces.
+      {"      ABSTRACT INTERFACE", if_start, ""},
+      {"      Abstract Interface ! c", if_start, ""},
+      {"      ABSTRACTINTERFACE", if_start, ""},
+      {"      ABSTRACT :: X", other, ""},
+  };
+  check_table(cases);
+}
+
+TEST(ClassifyLineFixed, StatementFieldCut) {
+  // «SUBROUTINE» ends in column 72; its name stands in columns 74 to 76.
+  const std::string line = std::string(62, ' ') + "SUBROUTINE FOO";
+  ASSERT_EQ(line.find("FOO"), 73U);
+  EXPECT_EQ(classify(std::string_view(line).substr(0, fixed_field_end)).type, other);
+  const classified extended = classify(std::string_view(line).substr(0, extended_field_end));
+  EXPECT_EQ(extended.type, start);
+  EXPECT_EQ(extended.name, "foo");
+
+  // The name is cut where the field ends.
+  const std::string cut2 = std::string(60, ' ') + "FUNCTION ABCDEF";
+  EXPECT_EQ(classify(std::string_view(cut2).substr(0, fixed_field_end)).name, "abc");
+  EXPECT_EQ(classify(cut2).name, "abcdef");
+}
+
+TEST(ClassifyLineFixed, Flags) {
+  struct flag_case {
+    std::string_view line;
+    bool block_data_seen;
+    bool program_seen;
+  };
+  constexpr flag_case cases[] = {
+      {"      BLOCK DATA", true, false},
+      {"      BLOCKDATA INIT", true, false},
+      {"      PROGRAM", false, true},
+      {"      SUBROUTINE PROGRAM", false, true},
+      {"      END BLOCK DATA", true, false},
+      {"      END PROGRAM", false, true},
+      {"C     PROGRAM", false, false},  // a comment is not read
+      {"      X = 1", false, false},
+  };
+  for (const flag_case& c : cases) {
+    SCOPED_TRACE(c.line);
+    flags.block_data_seen = true;  // left over from the line before
+    flags.program_seen = true;
+    classify(c.line);
+    EXPECT_EQ(flags.block_data_seen, c.block_data_seen);
+    EXPECT_EQ(flags.program_seen, c.program_seen);
+  }
+  flags.block_data_seen = false;
+  flags.program_seen = false;
+}
+
+TEST(ClassifyLineFixed, WritesOnlyTheName) {
+  unit_name_field_t name;
+  name.text.fill('#');
+  ASSERT_EQ(classify_line_fixed("      SUBROUTINE Ab(X)", name), start);
+  EXPECT_EQ(name.view(), "ab");
+  EXPECT_EQ(name.text[2], '#');
+}
+
+}  // namespace
+}  // namespace kerfit
