@@ -1,0 +1,93 @@
+#include "f90_split/splitting/line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "f90_split/splitting/test_files.h"
+
+namespace kerfit {
+namespace {
+
+// Renders what the reader hands out: each piece's text, then its terminator
+// as <lf>, <crlf> or <more>.
+std::string pieces_of(std::string_view input, std::size_t block = line_reader::default_block) {
+  testing::scratch_dir dir;
+  testing::write_file("in.f", input);
+  input_file in;
+  EXPECT_TRUE(in.open_existing("in.f"));
+  line_reader reader(block);
+  reader.reset(&in);
+  std::string out;
+  source_line line{};
+  for (read_result r; (r = reader.next(line)) == read_result::line;) {
+    if (!line.first_piece) out += "+";
+    out += std::string(line.text);
+    out += line.end == line_end::lf ? "<lf>" : line.end == line_end::crlf ? "<crlf>" : "<more>";
+  }
+  return out;
+}
+
+TEST(LineReader, Terminators) {
+  struct row {
+    std::string_view input;
+    std::string_view pieces;
+  };
+  const row rows[] = {
+      {"a\nb\n", "a<lf>b<lf>"},
+      {"a\r\nb\r\n", "a<crlf>b<crlf>"},
+      {"a\r\nb\nc\r\n", "a<crlf>b<lf>c<crlf>"},      // mixed files keep each line's own
+      {"a\r\nlast", "a<crlf>last<crlf>"},            // no final terminator: the one before
+      {"only", "only<lf>"},                          // ... or LF when it is the only line
+      {"", ""},
+      {"\n\n", "<lf><lf>"},                          // empty lines
+      {"a\rb\n", "a\rb<lf>"},                        // a CR inside a line is text
+      {"a\r\r\n", "a\r<crlf>"},
+      {"x  \t \n", "x  \t <lf>"},                    // trailing blanks and tabs stay
+      {std::string_view("n\0\xff\x80\n", 5), std::string_view("n\0\xff\x80<lf>", 8)},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(std::string(r.input));
+    EXPECT_EQ(pieces_of(r.input), r.pieces);
+  }
+}
+
+TEST(LineReader, LinesLongerThanTheBlockComeInPieces) {
+  const std::string long_line(1000, 'x');
+  const std::string got = pieces_of("a\n" + long_line + "\nb\n", 300);
+  // Pieces of one line are joined by "<more>+"; every byte arrives once.
+  std::string joined = got;
+  for (std::size_t at; (at = joined.find("<more>+")) != std::string::npos;) joined.erase(at, 7);
+  EXPECT_EQ(joined, "a<lf>" + long_line + "<lf>b<lf>");
+  EXPECT_GE(got.size() - joined.size(), 3U * 7U);  // 1000 bytes in 300-byte blocks
+}
+
+TEST(LineReader, CrlfSplitAcrossABlockStaysATerminator) {
+  // The block boundary falls between the CR and the LF of the long line.
+  const std::string line(299, 'y');
+  const std::string got = pieces_of(line + "\r\nz\r\n", 300);
+  EXPECT_EQ(got.find('\r'), std::string::npos) << got;
+  EXPECT_NE(got.find("<crlf>z<crlf>"), std::string::npos) << got;
+}
+
+TEST(LineReader, UnterminatedLongLastLine) {
+  const std::string line(700, 'q');
+  const std::string got = pieces_of("p\r\n" + line, 256);
+  EXPECT_EQ(got.substr(0, 8), "p<crlf>q");
+  EXPECT_EQ(got.substr(got.size() - 7), "q<crlf>");
+}
+
+TEST(LineReader, ReadingADirectoryIsAnError) {
+  testing::scratch_dir dir;
+  std::filesystem::create_directory("sub");
+  input_file in;
+  ASSERT_TRUE(in.open_existing("sub"));
+  line_reader reader;
+  reader.reset(&in);
+  source_line line{};
+  EXPECT_EQ(reader.next(line), read_result::error);
+}
+
+}  // namespace
+}  // namespace kerfit

@@ -1,0 +1,178 @@
+// Splits inputs in-process in a scratch directory and checks the files made,
+// their bytes, and every notice and message.
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "f90_split/front_end/message.h"
+#include "f90_split/splitting/file_layer.h"
+#include "f90_split/splitting/line_input.h"
+#include "f90_split/splitting/split_driver.h"
+#include "f90_split/splitting/test_files.h"
+
+namespace kerfit {
+namespace {
+
+std::string out_lines;
+std::string err_lines;
+
+void capture(out_stream stream, std::string_view line) {
+  (stream == out_stream::out ? out_lines : err_lines) += std::string(line) + "\n";
+}
+
+class Split : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cmd_options = {};
+    flags = {};
+    buffer = {};
+    init_run_state();
+    out_lines.clear();
+    err_lines.clear();
+    set_line_sink(capture);
+  }
+  void TearDown() override {
+    set_line_sink(nullptr);
+    set_before_create_hook(nullptr);
+  }
+
+  static void add_e(std::string_view name) {
+    const auto i = static_cast<std::size_t>(cmd_options.num_unit_names++);
+    std::memcpy(cmd_options.unit_names[i].data(), name.data(), name.size());
+    cmd_options.unit_name_len[i] = static_cast<std::int32_t>(name.size());
+  }
+
+  // Writes `input` to in.f in the scratch directory and splits it.
+  static void split(std::string_view input) {
+    testing::write_file("in.f", input);
+    split_in_f();
+  }
+
+  static void split_in_f() {
+    cmd_options.num_in_files = 1;
+    std::memcpy(cmd_options.in_file_name[0].data(), "in.f", 4);
+    std::memcpy(cmd_options.in_file_name_typed[0].data(), "in.f", 4);
+    cmd_options.in_file_name_len[0] = 4;
+    buffer.in_unit = file_unit;
+    open_in_file(1);
+    process_in_file(1);
+    close_in_file(1);
+  }
+
+  static std::vector<std::string> files_made() {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator("."))
+      if (e.path().filename() != "in.f") names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  testing::scratch_dir dir_;
+};
+
+const std::string two_units =
+    "C     first\n"
+    "      SUBROUTINE ALPHA\n"
+    "      END\n"
+    "C     second\n"
+    "      FUNCTION BETA(X)\n"
+    "      END\n";
+
+TEST_F(Split, OneFilePerUnitWithCommentsOnTop) {
+  split(two_units);
+  EXPECT_EQ(files_made(), (std::vector<std::string>{"alpha.for", "beta.for"}));
+  EXPECT_EQ(testing::read_file("alpha.for"), "C     first\n      SUBROUTINE ALPHA\n      END\n");
+  EXPECT_EQ(testing::read_file("beta.for"), "C     second\n      FUNCTION BETA(X)\n      END\n");
+  EXPECT_EQ(out_lines, "  Opening input file: in.f\n  alpha.for\n  beta.for\n");
+  EXPECT_EQ(err_lines, "");
+}
+
+TEST_F(Split, AFileThatAppearsJustBeforeCreationIsNeverOverwritten) {
+  // Another process makes alpha.for after kerfit chose the name: creating it
+  // new fails because it exists, so the unit takes the next free name.
+  set_before_create_hook([](const char* name) {
+    if (std::string_view(name) == "alpha.for") testing::write_file("alpha.for", "theirs\n");
+  });
+  split(two_units);
+  EXPECT_EQ(testing::read_file("alpha.for"), "theirs\n");
+  EXPECT_EQ(testing::read_file("zzz000.for"), "C     first\n      SUBROUTINE ALPHA\n      END\n");
+  EXPECT_EQ(out_lines, "  Opening input file: in.f\n  zzz000.for (prog_unit alpha)\n  beta.for\n");
+}
+
+TEST_F(Split, ManyMegabytesOfHeldLinesReachTheUnitInOrder) {
+  std::string input;
+  for (int i = 0; i < 200000; ++i) input += "C     held comment line number " + std::to_string(i) + "\n";
+  const std::string unit = "      PROGRAM BIG\n      END\n";
+  split(input + unit);
+  EXPECT_EQ(files_made(), std::vector<std::string>{"big.for"});
+  EXPECT_EQ(testing::read_file("big.for"), input + unit);
+}
+
+TEST_F(Split, UnselectedUnitsWriteNothing) {
+  add_e("beta");
+  split("      PROGRAM\n      X = 1\n      END\n" + two_units);
+  EXPECT_EQ(files_made(), std::vector<std::string>{"beta.for"});
+  EXPECT_EQ(testing::read_file("beta.for"), "C     second\n      FUNCTION BETA(X)\n      END\n");
+  EXPECT_TRUE(cmd_options.unit_name_found[0]);
+}
+
+using SplitDeathTest = Split;
+
+// Files may not grow past `bytes` in this process: a write beyond fails.
+void limit_file_size(rlim_t bytes) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{};
+  limit.rlim_cur = limit.rlim_max = bytes;
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+TEST_F(SplitDeathTest, MissingInputGivesTheNoticeThenTheError) {
+  set_line_sink(nullptr);
+  cmd_options.num_in_files = 1;
+  std::memcpy(cmd_options.in_file_name[0].data(), "none.f", 6);
+  std::memcpy(cmd_options.in_file_name_typed[0].data(), "none.f", 6);
+  cmd_options.in_file_name_len[0] = 6;
+  buffer.in_unit = file_unit;
+  EXPECT_EXIT(open_in_file(1), ::testing::ExitedWithCode(1),
+              "^  \\*\\*\\* Unable to open input file: none.f\n$");
+}
+
+TEST_F(SplitDeathTest, ADirectoryAsInputIsAReadErrorOnLineOne) {
+  set_line_sink(nullptr);
+  std::filesystem::create_directory("src.f");
+  cmd_options.num_in_files = 1;
+  std::memcpy(cmd_options.in_file_name[0].data(), "src.f", 5);
+  std::memcpy(cmd_options.in_file_name_typed[0].data(), "src.f", 5);
+  cmd_options.in_file_name_len[0] = 5;
+  buffer.in_unit = file_unit;
+  EXPECT_EXIT(
+      {
+        open_in_file(1);
+        process_in_file(1);
+      },
+      ::testing::ExitedWithCode(1),
+      "^  \\*\\*\\* Error reading line            1  from file src.f\n$");
+}
+
+TEST_F(SplitDeathTest, AWriteFailureStopsTheRunKeepingWhatWasWritten) {
+  set_line_sink(nullptr);
+  std::string body;
+  for (int i = 0; i < 40000; ++i) body += "      X = X + 1\n";  // about 640 kB
+  testing::write_file("in.f", "      SUBROUTINE BIG\n" + body + "      END\n");
+  EXPECT_EXIT(
+      {
+        limit_file_size(100 * 1024);
+        split_in_f();
+      },
+      ::testing::ExitedWithCode(1), "  \\*\\*\\* Error writing line +[0-9]+  to file big.for\n$");
+  EXPECT_GT(std::filesystem::file_size("big.for"), 0U);
+  EXPECT_LE(std::filesystem::file_size("big.for"), 100U * 1024U);
+}
+
+}  // namespace
+}  // namespace kerfit
