@@ -121,6 +121,79 @@ TEST_F(Split, UnselectedUnitsWriteNothing) {
   EXPECT_TRUE(cmd_options.unit_name_found[0]);
 }
 
+// With no -e name and no name taken, the files in the order they were made
+// hold the input exactly.
+std::string concatenated_outputs() {
+  std::string all;
+  std::size_t at = 0;
+  for (std::size_t nl; (nl = out_lines.find('\n', at)) != std::string::npos; at = nl + 1) {
+    const std::string line = out_lines.substr(at, nl - at);
+    if (line.rfind("  Opening input file: ", 0) == 0) continue;
+    all += testing::read_file(line.substr(2, line.find(' ', 2) - 2));
+  }
+  return all;
+}
+
+TEST_F(Split, OutputsInCreationOrderReproduceAFixedFormInput) {
+  const std::string input =
+      "C     header\n"
+      "      X = 1\n"
+      "      END\n"
+      "\tSUBROUTINE TABS(A)\n"
+      "\t1, B)\n"
+      "  100 END\n"
+      "*     between\n"
+      "      INTERFACE\n"
+      "      SUBROUTINE INSIDE\n"
+      "      END\n"
+      "      END INTERFACE\n"
+      "      CALL INSIDE\n"
+      "      END\n"
+      "      BLOCK DATA\n"
+      "      END\n"
+      "      DOUBLE PRECISION FUNCTION DOT(N, X, Y)\n"
+      "      DOT = 0\n"
+      "      END FUNCTION DOT                                                   SEQ00010\n"
+      "      MODULE M\n"
+      "      CONTAINS\n"
+      "      SUBROUTINE S\n"
+      "      END SUBROUTINE\n"
+      "      END MODULE\n"
+      "C     trailing\n";
+  split(input);
+  EXPECT_EQ(err_lines, "");
+  EXPECT_EQ(files_made().size(), 6U);
+  EXPECT_EQ(concatenated_outputs(), input);
+}
+
+TEST_F(Split, OutputsInCreationOrderReproduceAFreeFormInput) {
+  cmd_options.free_form = true;
+  const std::string input =
+      "#include \"defs.h\"\r\n"
+      "module m\r\n"
+      "  interface g\r\n"
+      "    module procedure a\r\n"
+      "  end interface\r\n"
+      "contains\r\n"
+      "  elemental real function a(x)\r\n"
+      "    real, intent(in) :: x\r\n"
+      "    a = x\r\n"
+      "  end function\r\n"
+      "endmodule m\n"
+      "\n"
+      "program main\n"
+      "  block\n"
+      "  endblock\n"
+      "  print *, 'end'\n"
+      "end program main\n"
+      "x = 1\n"
+      "end\n";
+  split(input);
+  EXPECT_EQ(err_lines, "");
+  EXPECT_EQ(files_made(), (std::vector<std::string>{"m.f90", "main.f90", "main000.f90"}));
+  EXPECT_EQ(concatenated_outputs(), input);
+}
+
 using SplitDeathTest = Split;
 
 // Files may not grow past `bytes` in this process: a write beyond fails.

@@ -1,0 +1,6 @@
+      SUBROUTINE BETA
+      END
+      SUBROUTINE ALPHA
+      END
+      SUBROUTINE GAMMA
+      END

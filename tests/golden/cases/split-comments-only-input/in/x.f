@@ -1,0 +1,2 @@
+C     nothing but
+! comments

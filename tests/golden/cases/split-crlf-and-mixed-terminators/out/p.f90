@@ -1,0 +1,3 @@
+! crlf
+program p
+end program p

@@ -1,0 +1,2 @@
+subroutine q
+end subroutine q

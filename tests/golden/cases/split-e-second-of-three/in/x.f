@@ -1,0 +1,9 @@
+C     one
+      SUBROUTINE ONE
+      END
+C     two
+      SUBROUTINE TWO
+      END
+C     three
+      SUBROUTINE THREE
+      END

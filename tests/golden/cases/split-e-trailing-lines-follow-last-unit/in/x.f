@@ -1,0 +1,6 @@
+      SUBROUTINE ALPHA
+      END
+C     after alpha
+      SUBROUTINE BETA
+      END
+C     after beta

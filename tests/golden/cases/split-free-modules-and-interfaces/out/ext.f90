@@ -1,0 +1,7 @@
+
+! the external one
+subroutine ext(n)
+  integer :: n
+  print *, n
+end subroutine ext
+! trailing comment

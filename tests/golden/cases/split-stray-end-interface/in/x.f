@@ -1,0 +1,3 @@
+      END INTERFACE
+      SUBROUTINE A
+      END

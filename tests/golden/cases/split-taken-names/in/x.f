@@ -1,0 +1,8 @@
+      SUBROUTINE ALPHA
+      END
+      SUBROUTINE ALPHA
+      END
+      SUBROUTINE ALPHA
+      END
+      BLOCK DATA ALPHA
+      END

@@ -1,0 +1,5 @@
+      SUBROUTINE ALPHA
+      END
+C     tail
+
+      

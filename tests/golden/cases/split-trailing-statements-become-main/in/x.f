@@ -1,0 +1,4 @@
+      SUBROUTINE ALPHA
+      END
+C     tail
+      X = 1

@@ -1,0 +1,5 @@
+      SUBROUTINE ONE
+      X = 1
+      SUBROUTINE TWO
+      END
+      Y = 2

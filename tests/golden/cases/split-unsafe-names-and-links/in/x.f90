@@ -1,0 +1,6 @@
+subroutine a/b
+end
+subroutine c\d
+end
+subroutine linked
+end

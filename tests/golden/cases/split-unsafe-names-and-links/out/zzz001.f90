@@ -1,0 +1,2 @@
+subroutine c\d
+end

@@ -1,0 +1,2 @@
+subroutine linked
+end
