@@ -27,13 +27,16 @@ namespace {
 std::atomic<long> heap_allocations{0};
 }  // namespace
 
-void* operator new(std::size_t size) {
+// All three are kept out of line: inlined into a caller, a free() of memory
+// that came from operator new draws a mismatched-allocation warning, though
+// the pair underneath is malloc and free.
+[[gnu::noinline]] void* operator new(std::size_t size) {
   heap_allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace kerfit {
 namespace {
