@@ -198,6 +198,17 @@ line_type classify_line_free(std::string_view line, unit_name_field_t& name) {
   if (line[pos] == '#') return line_type::other_line;  // preprocessor line
   skip_label(line, pos);
 
+  // Most lines are assignments, calls and control statements. Every test
+  // below needs a keyword (or ABSTRACT) as the first token, so a line that
+  // starts with any other token is decided here, after one token.
+  {
+    std::size_t peek = pos;
+    token first;
+    if (!get_next_token_free(line, peek, first)) return line_type::other_line;
+    if (first.type == token_type::other_token && !is_word(first, "abstract"))
+      return line_type::other_line;
+  }
+
   if (is_module_procedure(line, pos)) return line_type::other_line;
   if (is_module_prefix(line, pos) && is_prefixed_function_free(line, pos, name))
     return line_type::prog_unit_start;
