@@ -12,9 +12,10 @@
 //   prefix words ... FUNCTION|SUBROUTINE   prog_unit_start
 //   anything else                          other_line
 //
-// The order matters: each kind of statement gets its type from the first test
-// that claims it. Every test reads on a copy of the cursor and moves the
-// caller's cursor only when it succeeds. The tokenizer sets `program_seen` and
+// The type of the first token decides which row can apply (only a unit
+// keyword can open a unit statement, only END an END statement...); within a
+// row the tests run in the order shown. Every test reads on a copy of the
+// cursor and moves the caller's cursor only when it succeeds. The tokenizer sets `program_seen` and
 // `block_data_seen` on every token it reads, also on tokens only looked at.
 #include "f90_split/recognition/classify_free.h"
 
@@ -47,17 +48,8 @@ bool is_token_of_type(std::string_view line, std::size_t& pos, token_type want) 
   return true;
 }
 
-bool is_end_free(std::string_view line, std::size_t& pos) {
-  return is_token_of_type(line, pos, token_type::end_keyword);
-}
 bool is_interface_keyword_free(std::string_view line, std::size_t& pos) {
   return is_token_of_type(line, pos, token_type::interface_keyword);
-}
-bool is_endprogunit_free(std::string_view line, std::size_t& pos) {
-  return is_token_of_type(line, pos, token_type::endprogunit_keyword);
-}
-bool is_endinterface_free(std::string_view line, std::size_t& pos) {
-  return is_token_of_type(line, pos, token_type::endinterface_keyword);
 }
 
 // ABSTRACT INTERFACE opens an interface block like INTERFACE does.
@@ -198,42 +190,51 @@ line_type classify_line_free(std::string_view line, unit_name_field_t& name) {
   if (line[pos] == '#') return line_type::other_line;  // preprocessor line
   skip_label(line, pos);
 
-  // Most lines are assignments, calls and control statements. Every test
-  // below needs a keyword (or ABSTRACT) as the first token, so a line that
-  // starts with any other token is decided here, after one token.
-  {
-    std::size_t peek = pos;
-    token first;
-    if (!get_next_token_free(line, peek, first)) return line_type::other_line;
-    if (first.type == token_type::other_token && !is_word(first, "abstract"))
-      return line_type::other_line;
+  // Each test below begins by reading the first token afresh, and only the
+  // test that expects its type can claim the line; so the first token is
+  // read once here and picks the tests that can apply, in their order. Most
+  // lines (assignments, calls, control statements) start with no keyword at
+  // all and are decided after this one token.
+  std::size_t after_first = pos;
+  token first;
+  if (!get_next_token_free(line, after_first, first)) return line_type::other_line;
+  switch (first.type) {
+    case token_type::prog_unit_keyword:
+      if (is_module_procedure(line, pos)) return line_type::other_line;
+      if (is_module_prefix(line, pos) && is_prefixed_function_free(line, pos, name))
+        return line_type::prog_unit_start;
+      (void)is_prog_unit_keyword_free(line, pos, name);
+      // PROGRAM and BLOCK DATA start a unit even without a name; «program = 1»
+      // is read as one too.
+      if (flags.block_data_seen || flags.program_seen) return line_type::prog_unit_start;
+      if (name.len != 0) return line_type::prog_unit_start;
+      // SUBROUTINE, FUNCTION or MODULE without a name («function = 1» and the
+      // like): only a prefix scan from just past the keyword is left.
+      return is_prefixed_function_free(line, pos, name) ? line_type::prog_unit_start
+                                                        : line_type::other_line;
+    case token_type::interface_keyword:
+      return line_type::interface_start;
+    case token_type::endprogunit_keyword:
+      return line_type::prog_unit_end;
+    case token_type::endinterface_keyword:
+      return line_type::interface_end;
+    case token_type::end_keyword:
+      pos = after_first;
+      if (is_prog_unit_keyword_free(line, pos, name)) return line_type::prog_unit_end;
+      if (is_interface_keyword_free(line, pos)) return line_type::interface_end;
+      if (no_more_tokens(line, pos)) return line_type::prog_unit_end;  // END [! comment]
+      // END DO, END IF, «end = 5»: the prefix test after END finds nothing.
+      return is_prefixed_function_free(line, pos, name) ? line_type::prog_unit_start
+                                                        : line_type::other_line;
+    case token_type::prefix_keyword:
+      return is_prefixed_function_free(line, pos, name) ? line_type::prog_unit_start
+                                                        : line_type::other_line;
+    case token_type::other_token:
+    case token_type::no_token:
+      break;
   }
-
-  if (is_module_procedure(line, pos)) return line_type::other_line;
-  if (is_module_prefix(line, pos) && is_prefixed_function_free(line, pos, name))
-    return line_type::prog_unit_start;
-  if (is_prog_unit_keyword_free(line, pos, name)) {
-    // PROGRAM and BLOCK DATA start a unit even without a name; «program = 1»
-    // is read as one too.
-    if (flags.block_data_seen || flags.program_seen) return line_type::prog_unit_start;
-    if (name.len != 0) return line_type::prog_unit_start;
-    // SUBROUTINE, FUNCTION or MODULE without a name: «function = 1» and the
-    // like; the tests below go on from just past the keyword.
-  }
-
-  if (is_interface_keyword_free(line, pos) || is_abstract_interface_free(line, pos))
-    return line_type::interface_start;
-  if (is_endprogunit_free(line, pos)) return line_type::prog_unit_end;
-  if (is_endinterface_free(line, pos)) return line_type::interface_end;
-  if (is_end_free(line, pos)) {
-    if (is_prog_unit_keyword_free(line, pos, name)) return line_type::prog_unit_end;
-    if (is_interface_keyword_free(line, pos)) return line_type::interface_end;
-    if (no_more_tokens(line, pos)) return line_type::prog_unit_end;
-    // END DO, END IF, «end = 5»: the prefix test below finds nothing.
-  }
-
-  if (is_prefixed_function_free(line, pos, name)) return line_type::prog_unit_start;
-  return line_type::other_line;
+  return is_abstract_interface_free(line, pos) ? line_type::interface_start
+                                               : line_type::other_line;
 }
 
 }  // namespace kerfit

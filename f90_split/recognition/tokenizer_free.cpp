@@ -1,6 +1,7 @@
 #include "f90_split/recognition/tokenizer_free.h"
 
 #include <array>
+#include <cstdint>
 
 #include "f90_split/recognition/char_classes.h"
 
@@ -60,7 +61,27 @@ constexpr std::array<keyword_row, 28> free_keywords{{
     {"interface", token_type::interface_keyword},
 }};
 
+// Most lexemes are names and expressions: a table of which first letters the
+// keywords of each length have turns nearly all of them away without a
+// comparison.
+constexpr std::size_t longest_keyword = 13;  // "endsubroutine", "non_recursive"
+constexpr auto first_letters_by_length = [] {
+  std::array<std::uint32_t, longest_keyword + 1> t{};
+  for (const keyword_row& row : free_keywords)
+    t[row.word.size()] |= std::uint32_t{1} << (row.word[0] - 'a');
+  t[3] |= std::uint32_t{1} << ('e' - 'a');  // "end"
+  t[5] |= std::uint32_t{1} << ('b' - 'a');  // "block", typed by its look-ahead
+  t[8] |= std::uint32_t{1} << ('e' - 'a');  // "endblock", the same
+  return t;
+}();
+
+constexpr bool may_be_keyword(std::string_view lexeme) {
+  if (lexeme.size() > longest_keyword || lexeme[0] < 'a' || lexeme[0] > 'z') return false;
+  return (first_letters_by_length[lexeme.size()] >> (lexeme[0] - 'a') & 1U) != 0;
+}
+
 constexpr token_type keyword_type(std::string_view lexeme) {
+  if (!may_be_keyword(lexeme)) return token_type::other_token;
   if (lexeme == "end") return token_type::end_keyword;
   for (const keyword_row& row : free_keywords)
     if (row.word == lexeme) return row.type;
@@ -74,6 +95,8 @@ static_assert(keyword_type("endblockdata") == token_type::endprogunit_keyword);
 static_assert(keyword_type("endblock") == token_type::other_token);
 static_assert(keyword_type("enddo") == token_type::other_token);
 static_assert(keyword_type("doubleprecision") == token_type::other_token);
+static_assert(keyword_type("non_recursive") == token_type::prefix_keyword);
+static_assert(keyword_type("x") == token_type::other_token);
 
 // BLOCK DATA and ENDBLOCK DATA: a second cursor one character past the one
 // that ended the first word looks for the lexeme "data".
@@ -115,7 +138,7 @@ bool get_next_token_free(std::string_view line, std::size_t& pos, token& tok) {
     return false;
   }
   const std::string_view lexeme = tok.text.view();
-  if (lexeme.size() == 1) return true;
+  if (lexeme.size() == 1 || !may_be_keyword(lexeme)) return true;
 
   if (lexeme == "block" || lexeme == "endblock") {
     const bool ends = lexeme == "endblock";
