@@ -121,6 +121,19 @@ TEST_F(Split, UnselectedUnitsWriteNothing) {
   EXPECT_TRUE(cmd_options.unit_name_found[0]);
 }
 
+TEST_F(Split, WriteLineDropsLinesOfAnUnselectedUnit) {
+  split("      SUBROUTINE KEEP\n      END\n");
+  flags.unit_selected = false;
+  const source_line line{"      X = 1", line_end::lf, true};
+  write_line(line);  // no file is open and nothing is reported
+  buffer_line(line);
+  flush_buffer();
+  EXPECT_EQ(buffer.held_count, 0);
+  EXPECT_EQ(err_lines, "");
+  EXPECT_EQ(files_made(), std::vector<std::string>{"keep.for"});
+  EXPECT_EQ(testing::read_file("keep.for"), "      SUBROUTINE KEEP\n      END\n");
+}
+
 // With no -e name and no name taken, the files in the order they were made
 // hold the input exactly.
 std::string concatenated_outputs() {
