@@ -94,8 +94,7 @@ void open_out_file(std::string_view name, std::string_view label, anonymous_type
 
 output_file& current_output() { return out; }
 
-void start_prog_unit(line_type type, std::string_view name) {
-  (void)type;  // a unit statement always names its file as `prog_unit_start`
+void start_prog_unit(std::string_view name) {
   // A new unit ends the wait for trailing lines, whether it is selected or not.
   if (parked) close_or_fail();
   if (name.empty()) {

@@ -14,9 +14,9 @@
 
 namespace kerfit {
 
-// Starts the unit of a unit statement; `name` empty means it has none.
-// `name` is the classifier's lower-case unit name.
-void start_prog_unit(line_type type, std::string_view name);
+// Starts the unit of a unit statement, with the classifier's lower-case unit
+// name; an empty `name` means the statement has none.
+void start_prog_unit(std::string_view name);
 
 // Starts a unit with no name of its own: an unnamed unit statement
 // (`anonymous_type::prog_unit_start`) or a main program without PROGRAM.

@@ -111,7 +111,7 @@ line_sink_kind on_line_outside_unit(const source_line& line, std::string_view fi
       hold(line, field, type);
       return line_sink_kind::held;
     case line_type::prog_unit_start:
-      start_prog_unit(type, unit_name.view());
+      start_prog_unit(unit_name.view());
       write_line(line);
       d.state = split_state::inside_unit;
       d.nesting_depth = 0;
