@@ -54,9 +54,16 @@ constexpr bool match(std::string_view a, std::string_view b) { return a == b; }
 // without consuming it. Returns NUL at the end of the line, and NUL with `pos`
 // left on the "!" when a comment follows, even inside quotes: in
 // «print *, 'Hello! world'» the scan from after «'Hello» stops at the «!».
-char next_non_blank_non_comment(std::string_view line, std::size_t& pos);
+// Inline: the tokenizers call it for every character they gather.
+inline char next_non_blank_non_comment(std::string_view line, std::size_t& pos) {
+  while (pos < line.size() && is_blank(line[pos])) ++pos;
+  if (pos >= line.size() || line[pos] == '!') return '\0';
+  return line[pos];
+}
 
 // Steps `pos` over a run of digits; blanks are not skipped.
-void skip_label(std::string_view line, std::size_t& pos);
+inline void skip_label(std::string_view line, std::size_t& pos) {
+  while (pos < line.size() && is_numeric(line[pos])) ++pos;
+}
 
 }  // namespace kerfit

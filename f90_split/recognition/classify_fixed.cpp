@@ -93,13 +93,7 @@ line_type classify_line_fixed(std::string_view line, unit_name_field_t& name) {
   // Most statements are assignments, calls and control statements. Every test
   // below needs a keyword (or the letters of ABSTRACT) as the first token, so
   // a statement that starts with any other token is decided after one token.
-  {
-    std::size_t peek = p;
-    token first;
-    if (!get_next_token_fixed(line, peek, first)) return line_type::other_line;
-    if (first.type == token_type::other_token && !first.text.view().starts_with("abstract"))
-      return line_type::other_line;
-  }
+  if (!may_begin_with_keyword_fixed(line, p)) return line_type::other_line;
 
   if (is_prog_unit_keyword_fixed(line, p, name)) {
     // An unnamed PROGRAM or BLOCK DATA opens a unit; an unnamed SUBROUTINE,

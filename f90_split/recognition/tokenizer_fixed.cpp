@@ -260,6 +260,25 @@ bool get_next_token_fixed(std::string_view line, std::size_t& pos, token& tok) {
   }
 }
 
+bool may_begin_with_keyword_fixed(std::string_view line, std::size_t pos) {
+  constexpr std::string_view abstract = "abstract";
+  keyword_set live = all_keywords;
+  bool maybe_abstract = true;
+  for (std::size_t i = 0; significant_char_at(line, pos); ++i, ++pos) {
+    const char c = to_lower(line[pos]);
+    // A digit, "(", ")" or "*" is a token by itself at the start and ends a
+    // longer one: either way no keyword was spelled.
+    if (is_numeric(c) && i == 0) return false;
+    if (class_of(c) == char_class::paren_star) return false;
+    live = narrow(live, i, c);
+    maybe_abstract = maybe_abstract && abstract[i] == c;
+    if (maybe_abstract && i + 1 == abstract.size()) return true;
+    if (i > 0 && keyword_of_length(live, i + 1) != nullptr) return true;
+    if (live == 0 && !maybe_abstract) return false;
+  }
+  return false;
+}
+
 bool is_prog_unit_keyword_fixed(std::string_view line, std::size_t& pos, unit_name_field_t& name) {
   name.len = 0;
   std::size_t after = pos;

@@ -30,6 +30,11 @@ namespace kerfit {
 // set them too. Never clears them.
 bool get_next_token_fixed(std::string_view line, std::size_t& pos, token& tok);
 
+// False when the token at `pos` is certainly an `other_token` that does not
+// begin with the letters of ABSTRACT: it reads only as far as it takes to
+// see that no keyword can be spelled. Never moves `pos` or sets a flag.
+bool may_begin_with_keyword_fixed(std::string_view line, std::size_t pos);
+
 // True when the next token from `pos` is a unit keyword (MODULE, SUBMODULE,
 // SUBROUTINE, FUNCTION, PROGRAM, BLOCK DATA) that opens a statement of its
 // own; then `pos` moves just past the keyword and `name` receives the name

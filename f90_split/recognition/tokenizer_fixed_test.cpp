@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -322,6 +327,53 @@ TEST(IsInterfaceKeywordFixed, Table) {
     EXPECT_EQ(is_interface_keyword_fixed(c.line, pos), c.found);
     EXPECT_EQ(pos, c.pos_after);
   }
+}
+
+// The classifier's shortcut must never turn away a token that the tokenizer
+// would type as a keyword or that begins with the letters of ABSTRACT.
+TEST(MayBeginWithKeywordFixed, AgreesWithTheTokenizer) {
+  constexpr std::string_view statements[] = {
+      "X = 1",          "CALL SOLVE(A)", "END",          "ENDIF",           "E N D",
+      "REAL*8 X",       "REALX = 1",     "PROGRAMS = 2", "PROGRAM",         "ABSTRACT INTERFACE",
+      "ABSTRAC = 1",    "A B S T R A C T I N T E R F A C E", "INTERFACE",  "DO 10 I = 1, N",
+      "(1)",            "1X",            "",             "   ! comment",    "FUNCTION(I) = 2",
+      "NON_RECURSIVE SUBROUTINE S",      "NON_RECURSIVEX", "DOUBLE PRECISION D", "C",
+      "SUB ROUTINE F",  "*",             "BLOCKDATA",    "BLOCK = 3",       "ENTRY E",
+  };
+  // Besides the table, statements glued from keyword fragments, blanks and
+  // delimiters, where a wrong shortcut would show.
+  constexpr std::string_view pieces[] = {"end", "E", "nd", " ", "program", "s", "(", "*", "real",
+                                         "abs", "tract", "inter", "face", "block", "data", "1",
+                                         "=", "non_", "recursive", "\t", "!", "module", "x"};
+  std::vector<std::string> glued;
+  std::uint32_t seed = 12345;
+  for (int n = 0; n < 5000; ++n) {
+    std::string line;
+    for (int k = 0; k < 4; ++k) {
+      seed = seed * 1664525U + 1013904223U;
+      line += pieces[(seed >> 16) % std::size(pieces)];
+    }
+    glued.push_back(line);
+  }
+  std::vector<std::string_view> all(std::begin(statements), std::end(statements));
+  all.insert(all.end(), glued.begin(), glued.end());
+  for (const std::string_view s : all) {
+    SCOPED_TRACE(s);
+    std::size_t pos = 0;
+    token tok;
+    const bool found = get_next_token_fixed(s, pos, tok);
+    const bool keyword_or_abstract =
+        found && (tok.type != token_type::other_token || tok.text.view().starts_with("abstract"));
+    if (keyword_or_abstract) {
+      EXPECT_TRUE(may_begin_with_keyword_fixed(s, 0));
+    }
+  }
+}
+
+TEST(MayBeginWithKeywordFixed, TurnsAwayPlainStatements) {
+  constexpr std::string_view plain[] = {"X = 1", "CALL SOLVE(A)", "DO 10 I = 1, N", "(1)", "1X",
+                                        "", "   ! comment", "ENTRY E", "BLOCK = 3", "ABSTRAC = 1"};
+  for (const std::string_view s : plain) EXPECT_FALSE(may_begin_with_keyword_fixed(s, 0)) << s;
 }
 
 }  // namespace
