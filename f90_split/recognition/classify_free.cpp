@@ -151,17 +151,20 @@ bool is_prefixed_function_free(std::string_view line, std::size_t& pos, unit_nam
   }
   std::int32_t depth = 0;
   for (;;) {
-    if (depth == 0) {
-      if (is_module_prefix(line, copy)) {
-        (void)get_next_token_free(line, copy, tok);
-        continue;
-      }
-      if (is_prog_unit_keyword_free(line, copy, name)) {
+    std::size_t after = copy;
+    if (!get_next_token_free(line, after, tok)) return false;
+    // Outside parentheses a unit keyword ends the scan, unless it is a MODULE
+    // that prefixes the procedure: «MODULE PURE FUNCTION f(x)».
+    if (depth == 0 && tok.type == token_type::prog_unit_keyword) {
+      if (!is_module_prefix(line, copy)) {
+        const bool found = is_prog_unit_keyword_free(line, copy, name);
         pos = copy;
-        return true;
+        return found;
       }
+      copy = after;
+      continue;
     }
-    if (!get_next_token_free(line, copy, tok)) return false;
+    copy = after;
     if (is_word(tok, "(")) {
       ++depth;
     } else if (is_word(tok, ")")) {

@@ -13,12 +13,20 @@ constexpr bool stands_alone(char c) {
   return class_of(c) == char_class::digit || class_of(c) == char_class::paren_star;
 }
 
-// The seven characters that end a lexeme begun by anything else.
-constexpr bool ends_lexeme(char c) {
-  const char_class k = class_of(c);
-  return k == char_class::paren_star || k == char_class::blank || k == char_class::bang ||
-         k == char_class::amp;
-}
+// The seven characters that end a lexeme begun by anything else: ")", "(",
+// "&", "!", "*", blank and tab. A table, since every character of every
+// lexeme is tested.
+constexpr auto lexeme_ends = [] {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    const char_class k = class_of(static_cast<char>(c));
+    t[static_cast<std::size_t>(c)] = k == char_class::paren_star || k == char_class::blank ||
+                                     k == char_class::bang || k == char_class::amp;
+  }
+  return t;
+}();
+constexpr bool ends_lexeme(char c) { return lexeme_ends[static_cast<unsigned char>(c)]; }
+static_assert(ends_lexeme('&') && ends_lexeme('\t') && !ends_lexeme(',') && !ends_lexeme('\0'));
 
 struct keyword_row {
   std::string_view word;
@@ -118,15 +126,18 @@ void set_text(token_text& text, std::string_view word) {
 bool get_next_lexeme_free(std::string_view line, std::size_t& pos, token_text& lexeme) {
   if (next_non_blank_non_comment(line, pos) == '\0' && (pos >= line.size() || line[pos] == '!'))
     return false;
-  std::size_t n = 1;
-  if (!stands_alone(line[pos]))
-    while (pos + n < line.size() && !ends_lexeme(line[pos + n])) ++n;
   // Lines from the reader are at most 132 columns, so a lexeme always fits;
   // a longer view handed in by another caller keeps only the field's worth of
   // text (no keyword is that long) while the cursor still passes the lexeme.
-  const std::size_t kept = n < lexeme.chars.size() ? n : lexeme.chars.size();
-  for (std::size_t i = 0; i < kept; ++i) lexeme.chars[i] = to_lower(line[pos + i]);
-  lexeme.len = static_cast<std::int32_t>(kept);
+  const std::string_view rest = line.substr(pos);
+  const std::size_t room = rest.size() < lexeme.chars.size() ? rest.size() : lexeme.chars.size();
+  lexeme.chars[0] = to_lower(rest[0]);
+  std::size_t n = 1;
+  if (!stands_alone(rest[0])) {
+    for (; n < room && !ends_lexeme(rest[n]); ++n) lexeme.chars[n] = to_lower(rest[n]);
+    while (n < rest.size() && !ends_lexeme(rest[n])) ++n;
+  }
+  lexeme.len = static_cast<std::int32_t>(n < room ? n : room);
   pos += n;
   return true;
 }
