@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "f90_split/recognition/char_classes.h"
+#include "f90_split/recognition/keyword_set.h"
 #include "f90_split/recognition/tokenizer_free.h"
 
 namespace kerfit {
@@ -60,45 +61,17 @@ constexpr std::array<keyword_row, 23> fixed_keywords{{
     {"interface", keyword_kind::interface},
 }};
 
-// The keyword test runs after every character of every token, so it works on
-// sets of keywords: the keywords the text gathered so far is still a prefix
-// of. Once none is left, no keyword can match for the rest of the token.
-using keyword_set = std::uint32_t;  // bit k stands for fixed_keywords[k]
-static_assert(fixed_keywords.size() <= 32);
-constexpr std::size_t longest_keyword = 13;  // "non_recursive"
-constexpr keyword_set all_keywords = (keyword_set{1} << fixed_keywords.size()) - 1;
+// The keyword test runs after every character of every token, so it narrows a
+// set of candidate keywords instead of comparing the text with the table.
+constexpr auto fixed_matcher = matcher_for(fixed_keywords);
 
-// keywords_with[i][c]: the keywords whose character i is c.
-constexpr auto keywords_with = [] {
-  std::array<std::array<keyword_set, 256>, longest_keyword> t{};
-  for (std::size_t k = 0; k < fixed_keywords.size(); ++k) {
-    const std::string_view word = fixed_keywords[k].word;
-    for (std::size_t i = 0; i < word.size(); ++i)
-      t[i][static_cast<unsigned char>(word[i])] |= keyword_set{1} << k;
-  }
-  return t;
-}();
-
-// Narrows `live` by character `c` at index `i` of the token.
-constexpr keyword_set narrow(keyword_set live, std::size_t i, char c) {
-  return i < longest_keyword ? live & keywords_with[i][static_cast<unsigned char>(c)] : 0;
-}
-
-// The keyword among `live` that is exactly `len` characters long, if any: the
-// text gathered so far then spells it.
-constexpr const keyword_row* keyword_of_length(keyword_set live, std::size_t len) {
-  for (; live != 0; live &= live - 1) {
-    const keyword_row& row = fixed_keywords[static_cast<std::size_t>(__builtin_ctz(live))];
-    if (row.word.size() == len) return &row;
-  }
-  return nullptr;
+constexpr const keyword_row* keyword_at(std::size_t k) {
+  return k < fixed_keywords.size() ? &fixed_keywords[k] : nullptr;
 }
 
 // The keyword that `text` spells as a whole, if any.
 constexpr const keyword_row* find_keyword(std::string_view text) {
-  keyword_set live = all_keywords;
-  for (std::size_t i = 0; i < text.size(); ++i) live = narrow(live, i, text[i]);
-  return keyword_of_length(live, text.size());
+  return keyword_at(fixed_matcher.find(text));
 }
 static_assert(find_keyword("end")->kind == keyword_kind::end);
 static_assert(find_keyword("non_recursive")->kind == keyword_kind::prefix);
@@ -212,17 +185,17 @@ bool get_next_token_fixed(std::string_view line, std::size_t& pos, token& tok) {
     tok.type = token_type::no_token;
     return false;
   }
-  keyword_set live = all_keywords;
+  keyword_set live = fixed_matcher.all;
   for (;;) {
     const std::size_t current = pos;
     const char c = to_lower(line[current]);
     const auto index = static_cast<std::size_t>(tok.text.len - 1);
     tok.text.chars[index] = c;
-    live = narrow(live, index, c);
+    live = fixed_matcher.narrow(live, index, c);
     bool complete = false;
     if (tok.text.len == 1) {
       complete = is_numeric(c) || class_of(c) == char_class::paren_star;
-    } else if (const keyword_row* keyword = keyword_of_length(live, index + 1)) {
+    } else if (const keyword_row* keyword = keyword_at(fixed_matcher.spelled(live, index + 1))) {
       switch (keyword->kind) {
         case keyword_kind::prefix:
           complete = true;
@@ -262,7 +235,7 @@ bool get_next_token_fixed(std::string_view line, std::size_t& pos, token& tok) {
 
 bool may_begin_with_keyword_fixed(std::string_view line, std::size_t pos) {
   constexpr std::string_view abstract = "abstract";
-  keyword_set live = all_keywords;
+  keyword_set live = fixed_matcher.all;
   bool maybe_abstract = true;
   for (std::size_t i = 0; significant_char_at(line, pos); ++i, ++pos) {
     const char c = to_lower(line[pos]);
@@ -270,10 +243,10 @@ bool may_begin_with_keyword_fixed(std::string_view line, std::size_t pos) {
     // longer one: either way no keyword was spelled.
     if (is_numeric(c) && i == 0) return false;
     if (class_of(c) == char_class::paren_star) return false;
-    live = narrow(live, i, c);
+    live = fixed_matcher.narrow(live, i, c);
     maybe_abstract = maybe_abstract && abstract[i] == c;
     if (maybe_abstract && i + 1 == abstract.size()) return true;
-    if (i > 0 && keyword_of_length(live, i + 1) != nullptr) return true;
+    if (i > 0 && keyword_at(fixed_matcher.spelled(live, i + 1)) != nullptr) return true;
     if (live == 0 && !maybe_abstract) return false;
   }
   return false;

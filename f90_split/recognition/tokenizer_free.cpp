@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "f90_split/recognition/char_classes.h"
+#include "f90_split/recognition/keyword_set.h"
 
 namespace kerfit {
 namespace {
@@ -33,12 +34,12 @@ struct keyword_row {
   token_type type;
 };
 
-// Whole-lexeme keywords. "block" and "endblock" are typed by a look-ahead for
-// DATA (below), not by this table. PURE, ELEMENTAL, IMPURE, NON_RECURSIVE and
-// CLASS stand before FUNCTION and SUBROUTINE in modern code like the type
-// words. ENDBLOCK alone ends a BLOCK construct, so only ENDBLOCK DATA and
-// ENDBLOCKDATA end a unit.
-constexpr std::array<keyword_row, 28> free_keywords{{
+// Whole-lexeme keywords. BLOCK and ENDBLOCK are keywords only with DATA after
+// them, which a look-ahead decides (below); alone they stay other_token, so
+// ENDBLOCK ends a BLOCK construct and only ENDBLOCK DATA and ENDBLOCKDATA end
+// a unit. PURE, ELEMENTAL, IMPURE, NON_RECURSIVE and CLASS stand before
+// FUNCTION and SUBROUTINE in modern code like the type words.
+constexpr std::array<keyword_row, 31> free_keywords{{
     {"complex", token_type::prefix_keyword},
     {"recursive", token_type::prefix_keyword},
     {"double", token_type::prefix_keyword},
@@ -59,41 +60,25 @@ constexpr std::array<keyword_row, 28> free_keywords{{
     {"function", token_type::prog_unit_keyword},
     {"program", token_type::prog_unit_keyword},
     {"blockdata", token_type::prog_unit_keyword},
+    {"block", token_type::other_token},
     {"endsubroutine", token_type::endprogunit_keyword},
     {"endprogram", token_type::endprogunit_keyword},
     {"endmodule", token_type::endprogunit_keyword},
     {"endsubmodule", token_type::endprogunit_keyword},
     {"endfunction", token_type::endprogunit_keyword},
     {"endblockdata", token_type::endprogunit_keyword},
+    {"endblock", token_type::other_token},
     {"endinterface", token_type::endinterface_keyword},
     {"interface", token_type::interface_keyword},
+    {"end", token_type::end_keyword},
 }};
 
-// Most lexemes are names and expressions: a table of which first letters the
-// keywords of each length have turns nearly all of them away without a
-// comparison.
-constexpr std::size_t longest_keyword = 13;  // "endsubroutine", "non_recursive"
-constexpr auto first_letters_by_length = [] {
-  std::array<std::uint32_t, longest_keyword + 1> t{};
-  for (const keyword_row& row : free_keywords)
-    t[row.word.size()] |= std::uint32_t{1} << (row.word[0] - 'a');
-  t[3] |= std::uint32_t{1} << ('e' - 'a');  // "end"
-  t[5] |= std::uint32_t{1} << ('b' - 'a');  // "block", typed by its look-ahead
-  t[8] |= std::uint32_t{1} << ('e' - 'a');  // "endblock", the same
-  return t;
-}();
-
-constexpr bool may_be_keyword(std::string_view lexeme) {
-  if (lexeme.size() > longest_keyword || lexeme[0] < 'a' || lexeme[0] > 'z') return false;
-  return (first_letters_by_length[lexeme.size()] >> (lexeme[0] - 'a') & 1U) != 0;
-}
+constexpr auto free_matcher = matcher_for(free_keywords);
+constexpr std::size_t not_a_keyword = free_keywords.size();
 
 constexpr token_type keyword_type(std::string_view lexeme) {
-  if (!may_be_keyword(lexeme)) return token_type::other_token;
-  if (lexeme == "end") return token_type::end_keyword;
-  for (const keyword_row& row : free_keywords)
-    if (row.word == lexeme) return row.type;
-  return token_type::other_token;
+  const std::size_t k = free_matcher.find(lexeme);
+  return k == not_a_keyword ? token_type::other_token : free_keywords[k].type;
 }
 static_assert(keyword_type("end") == token_type::end_keyword);
 static_assert(keyword_type("pure") == token_type::prefix_keyword);
@@ -149,7 +134,9 @@ bool get_next_token_free(std::string_view line, std::size_t& pos, token& tok) {
     return false;
   }
   const std::string_view lexeme = tok.text.view();
-  if (lexeme.size() == 1 || !may_be_keyword(lexeme)) return true;
+  if (lexeme.size() == 1) return true;
+  const std::size_t k = free_matcher.find(lexeme);
+  if (k == not_a_keyword) return true;
 
   if (lexeme == "block" || lexeme == "endblock") {
     const bool ends = lexeme == "endblock";
@@ -163,7 +150,7 @@ bool get_next_token_free(std::string_view line, std::size_t& pos, token& tok) {
     return true;
   }
 
-  tok.type = keyword_type(lexeme);
+  tok.type = free_keywords[k].type;
   if (lexeme == "program") flags.program_seen = true;
   if (lexeme == "blockdata") flags.block_data_seen = true;
   return true;
