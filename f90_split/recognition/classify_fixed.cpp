@@ -81,6 +81,16 @@ bool is_abstract_interface(std::string_view line, std::size_t pos) {
   return is_interface_keyword_fixed(line, pos);
 }
 
+// The rest of a statement that begins with END, from just past it.
+line_type classify_after_end(std::string_view line, std::size_t& p, unit_name_field_t& name) {
+  if (is_prog_unit_keyword_fixed(line, p, name)) return line_type::prog_unit_end;
+  if (is_interface_keyword_fixed(line, p)) return line_type::interface_end;
+  if (no_more_tokens(line, p)) return line_type::prog_unit_end;  // END [! comment]
+  // END IF, END DO, ENDFILE ...: the typed-function test after "end" is left.
+  return is_prefixed_function_fixed(line, p, name) ? line_type::prog_unit_start
+                                                   : line_type::other_line;
+}
+
 }  // namespace
 
 line_type classify_line_fixed(std::string_view line, unit_name_field_t& name) {
@@ -95,6 +105,30 @@ line_type classify_line_fixed(std::string_view line, unit_name_field_t& name) {
   // a statement that starts with any other token is decided after one token.
   if (!may_begin_with_keyword_fixed(line, p)) return line_type::other_line;
 
+  // Declarations and END statements are the next most common. Only one row
+  // of the tests below can claim a statement whose first token is a type
+  // word, INTERFACE or END, so such a statement goes straight to it; unit
+  // keywords and ABSTRACT take the tests in full.
+  std::size_t after_first = p;
+  token first;
+  (void)get_next_token_fixed(line, after_first, first);
+  switch (first.type) {
+    case token_type::prefix_keyword:
+      return is_prefixed_function_fixed(line, p, name) ? line_type::prog_unit_start
+                                                       : line_type::other_line;
+    case token_type::interface_keyword:
+      return line_type::interface_start;
+    case token_type::end_keyword:
+      p = after_first;
+      return classify_after_end(line, p, name);
+    case token_type::prog_unit_keyword:
+    case token_type::other_token:
+    case token_type::endprogunit_keyword:   // never produced in fixed form
+    case token_type::endinterface_keyword:  // never produced in fixed form
+    case token_type::no_token:
+      break;
+  }
+
   if (is_prog_unit_keyword_fixed(line, p, name)) {
     // An unnamed PROGRAM or BLOCK DATA opens a unit; an unnamed SUBROUTINE,
     // FUNCTION or MODULE leaves `p` after the keyword for the tests below.
@@ -105,12 +139,7 @@ line_type classify_line_fixed(std::string_view line, unit_name_field_t& name) {
   if (is_interface_keyword_fixed(line, p) || is_abstract_interface(line, p))
     return line_type::interface_start;
 
-  if (is_end_fixed(line, p)) {
-    if (is_prog_unit_keyword_fixed(line, p, name)) return line_type::prog_unit_end;
-    if (is_interface_keyword_fixed(line, p)) return line_type::interface_end;
-    if (no_more_tokens(line, p)) return line_type::prog_unit_end;  // END [! comment]
-    // END IF, END DO, ENDFILE ...: on to the typed-function test after "end".
-  }
+  if (is_end_fixed(line, p)) return classify_after_end(line, p, name);
 
   // The name length is not tested: «INTEGER FUNCTION» with its name on the
   // next line still opens a unit.
