@@ -290,12 +290,13 @@ bool is_prefixed_function_fixed(std::string_view line, std::size_t& pos, unit_na
                              is_word(tok, "module") && module_prefixes_procedure(line, at);
   if (tok.type != token_type::prefix_keyword && !module_prefix) return false;
   for (;;) {
-    if (is_prog_unit_keyword_fixed(line, at, name)) {
+    std::size_t next = at;
+    if (!get_next_token_fixed(line, next, tok)) return false;
+    // Only a unit keyword can end the scan; others are read once.
+    if (tok.type == token_type::prog_unit_keyword && is_prog_unit_keyword_fixed(line, at, name)) {
       pos = at;
       return true;
     }
-    std::size_t next = at;
-    if (!get_next_token_fixed(line, next, tok)) return false;
     const bool passes = tok.type == token_type::prog_unit_keyword && is_word(tok, "module")
                             ? module_prefixes_procedure(line, next)
                             : passes_in_prefix(line, next, tok);
