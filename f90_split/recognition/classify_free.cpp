@@ -221,14 +221,32 @@ line_type classify_line_free(std::string_view line, unit_name_field_t& name) {
       return line_type::prog_unit_end;
     case token_type::endinterface_keyword:
       return line_type::interface_end;
-    case token_type::end_keyword:
+    case token_type::end_keyword: {
+      // What follows END decides, read once: a unit keyword, INTERFACE,
+      // nothing (END alone, perhaps with a comment), or, as the last test,
+      // prefix words before FUNCTION. END DO, END IF and «end = 5» are none.
       pos = after_first;
-      if (is_prog_unit_keyword_free(line, pos, name)) return line_type::prog_unit_end;
-      if (is_interface_keyword_free(line, pos)) return line_type::interface_end;
-      if (no_more_tokens(line, pos)) return line_type::prog_unit_end;  // END [! comment]
-      // END DO, END IF, «end = 5»: the prefix test after END finds nothing.
-      return is_prefixed_function_free(line, pos, name) ? line_type::prog_unit_start
-                                                        : line_type::other_line;
+      std::size_t after_second = pos;
+      token second;
+      if (!get_next_token_free(line, after_second, second)) return line_type::prog_unit_end;
+      switch (second.type) {
+        case token_type::prog_unit_keyword:
+          (void)is_prog_unit_keyword_free(line, pos, name);
+          return line_type::prog_unit_end;
+        case token_type::interface_keyword:
+          return line_type::interface_end;
+        case token_type::prefix_keyword:
+          return is_prefixed_function_free(line, pos, name) ? line_type::prog_unit_start
+                                                            : line_type::other_line;
+        case token_type::end_keyword:
+        case token_type::endprogunit_keyword:
+        case token_type::endinterface_keyword:
+        case token_type::other_token:
+        case token_type::no_token:
+          return line_type::other_line;
+      }
+      return line_type::other_line;
+    }
     case token_type::prefix_keyword:
       return is_prefixed_function_free(line, pos, name) ? line_type::prog_unit_start
                                                         : line_type::other_line;
