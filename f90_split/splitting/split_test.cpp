@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
+#include <iterator>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -205,6 +207,38 @@ TEST_F(Split, OutputsInCreationOrderReproduceAFreeFormInput) {
   EXPECT_EQ(err_lines, "");
   EXPECT_EQ(files_made(), (std::vector<std::string>{"m.f90", "main.f90", "main000.f90"}));
   EXPECT_EQ(concatenated_outputs(), input);
+}
+
+// The same property over inputs glued from statement fragments, where units
+// open and close in odd places, names repeat and interface blocks nest:
+// whatever kerfit makes of them, every line lands in exactly one file.
+TEST_F(Split, NoLineIsLostOrDoubledOnGluedInputs) {
+  constexpr std::string_view pieces[] = {
+      "      SUBROUTINE A", "      END", "end", "module m", "end module m", "interface",
+      "end interface", "C comment", "\t", "program", "block data", "function f(x)",
+      "real*8 function g", "endinterface", "submodule (m) s", "abstract interface",
+      "module procedure x", "! note", "#if X", "\r", "(", ")", "*", "&", "a/b", " ", "1",
+      "      ", "END SUBROUTINE", "pure function h()", "contains", "endblock", "x = 1"};
+  std::uint32_t seed = 2026;
+  const auto next = [&seed] {
+    seed = seed * 1664525U + 1013904223U;
+    return seed >> 8;
+  };
+  for (int n = 0; n < 150; ++n) {
+    std::string input;
+    for (std::uint32_t lines = next() % 40; lines > 0; --lines) {
+      for (std::uint32_t k = next() % 4; k > 0; --k) input += pieces[next() % std::size(pieces)];
+      input += "x\n";  // never a blank line, so the input is never blank only
+    }
+    for (const bool free_form : {false, true}) {
+      SCOPED_TRACE(input);
+      testing::scratch_dir run_dir;
+      SetUp();
+      cmd_options.free_form = free_form;
+      split(input);
+      EXPECT_EQ(concatenated_outputs(), input);
+    }
+  }
 }
 
 using SplitDeathTest = Split;
