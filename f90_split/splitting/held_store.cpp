@@ -1,9 +1,27 @@
 #include "f90_split/splitting/held_store.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 
 namespace kerfit {
+namespace {
+
+// A file that never has a name, in the current directory where kerfit writes
+// anyway; where the file system cannot make one, a temporary file that loses
+// its name at once.
+std::FILE* open_unnamed_file() {
+  const int fd = ::open(".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    if (std::FILE* f = ::fdopen(fd, "w+b")) return f;
+    ::close(fd);
+  }
+  return std::tmpfile();
+}
+
+}  // namespace
 
 held_store::held_store(std::size_t memory_limit)
     : mem_(new char[std::max<std::size_t>(memory_limit, 1)]),
@@ -27,8 +45,7 @@ bool held_store::append(std::string_view bytes) {
 bool held_store::spill() {
   if (used_ == 0) return true;
   if (spill_ == nullptr) {
-    // Unnamed: the file has no name from the start, or loses it at once.
-    spill_ = std::tmpfile();
+    spill_ = open_unnamed_file();
     if (spill_ == nullptr) return false;
   }
   if (spilled_ == 0 && std::fseek(spill_, 0, SEEK_SET) != 0) return false;
