@@ -8,6 +8,7 @@
 // ordinary 0-based arrays.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -133,6 +134,13 @@ extern fake_record fake;
 // Stores the identification string in `fake`, fills `platform_info` and sets
 // `show_logo`: the first three steps of every run.
 void init_run_state();
+
+// Stores `value` in a blank-padded text field, cut to the field's width.
+template <std::size_t N>
+void set_padded(std::array<char, N>& field, std::string_view value) {
+  field.fill(' ');
+  std::copy_n(value.begin(), std::min(value.size(), N), field.begin());
+}
 
 // The extension of output files for the chosen source form, without padding.
 [[nodiscard]] std::string_view output_extension();

@@ -33,12 +33,6 @@ std::string_view first_word(std::span<const char> text) {
   return all.substr(0, all.find(' '));
 }
 
-template <std::size_t N>
-void store_padded(std::array<char, N>& field, std::string_view value) {
-  field.fill(' ');
-  std::copy_n(value.begin(), std::min(value.size(), N), field.begin());
-}
-
 void add_in_file(std::string_view word, std::string_view typed) {
   if (cmd_options.num_in_files == max_in_files) {
     message_line(out_stream::err).text(" *** Too many input files, ignoring: ").text(word).end();
@@ -46,8 +40,8 @@ void add_in_file(std::string_view word, std::string_view typed) {
   }
   const auto i = static_cast<std::size_t>(cmd_options.num_in_files);
   ++cmd_options.num_in_files;
-  store_padded(cmd_options.in_file_name[i], word);
-  store_padded(cmd_options.in_file_name_typed[i], typed);
+  set_padded(cmd_options.in_file_name[i], word);
+  set_padded(cmd_options.in_file_name_typed[i], typed);
   cmd_options.in_file_name_len[i] = static_cast<std::int32_t>(word.size());
 }
 
@@ -64,7 +58,7 @@ void add_unit_name() {
   }
   const auto i = static_cast<std::size_t>(cmd_options.num_unit_names);
   ++cmd_options.num_unit_names;
-  store_padded(cmd_options.unit_names[i], name);
+  set_padded(cmd_options.unit_names[i], name);
   cmd_options.unit_name_len[i] = static_cast<std::int32_t>(name.size());
   cmd_options.unit_name_found[i] = false;
 }
@@ -120,7 +114,7 @@ void process_one_arg(std::span<const char> arg, std::int32_t& index,
     case option_kind::free: cmd_options.free_form = true; return;
     case option_kind::e:
       if (has_value) {
-        store_padded(value_buffer, w.substr(name_len + 1));
+        set_padded(value_buffer, w.substr(name_len + 1));
       } else {
         // The next word is the name even when it looks like an option.
         ++index;

@@ -20,12 +20,6 @@ namespace {
 constexpr std::size_t ident_len = 41;
 static_assert(sizeof ident_text == ident_len + 1);
 
-template <std::size_t N>
-void set_padded(std::array<char, N>& field, std::string_view value) {
-  field.fill(' ');
-  std::copy_n(value.data(), std::min(value.size(), N), field.begin());
-}
-
 }  // namespace
 
 void init_run_state() {

@@ -11,10 +11,6 @@ namespace {
 
 constexpr int generated_names = 1000;
 
-std::string_view out_file_name_view() {
-  return {buffer.out_file_name.data(), static_cast<std::size_t>(buffer.out_file_len)};
-}
-
 }  // namespace
 
 generated_base base_for(anonymous_type type) {
@@ -49,6 +45,30 @@ void set_out_file_name(std::string_view name) {
   buffer.out_file_len = static_cast<std::int32_t>(n + ext.size());
 }
 
+bool create_out_file(output_file& out, std::string_view unit_name) {
+  char path[out_file_name_field + 1];
+  const std::string_view file = out_file_name_view();
+  std::copy(file.begin(), file.end(), path);
+  path[file.size()] = '\0';
+  // Creating the file new is the existence test: a name is taken exactly
+  // when that fails because something of that name exists.
+  switch (out.create_new(path)) {
+    case create_result::created:
+      return true;
+    case create_result::taken:
+      return false;
+    case create_result::failed:
+      break;
+  }
+  message_line(out_stream::err)
+      .text(" *** Unable to open output file: ")
+      .text(file)
+      .text(" for prog_unit ")
+      .text(unit_name)
+      .end();
+  fatal_exit();
+}
+
 void make_file_name(anonymous_type type, output_file& out, std::string_view unit_name) {
   const std::string_view word = base_for(type).word;
   char candidate[16];
@@ -57,27 +77,9 @@ void make_file_name(anonymous_type type, output_file& out, std::string_view unit
     candidate[word.size()] = static_cast<char>('0' + k / 100);
     candidate[word.size() + 1] = static_cast<char>('0' + k / 10 % 10);
     candidate[word.size() + 2] = static_cast<char>('0' + k % 10);
-    set_out_file_name(std::string_view(candidate, word.size() + 3));
-    char path[out_file_name_field + 1];
-    const std::string_view name = out_file_name_view();
-    std::copy(name.begin(), name.end(), path);
-    path[name.size()] = '\0';
-    // Creating the file new is the existence test: a name is taken exactly
-    // when that fails because something of that name exists.
-    switch (out.create_new(path)) {
-      case create_result::created:
-        return;
-      case create_result::taken:
-        continue;
-      case create_result::failed:
-        message_line(out_stream::err)
-            .text(" *** Unable to open output file: ")
-            .text(out_file_name_view())
-            .text(" for prog_unit ")
-            .text(unit_name.empty() ? std::string_view(candidate, word.size() + 3) : unit_name)
-            .end();
-        fatal_exit();
-    }
+    const std::string_view generated(candidate, word.size() + 3);
+    set_out_file_name(generated);
+    if (create_out_file(out, unit_name.empty() ? generated : unit_name)) return;
   }
   message_line(out_stream::err).text(" *** Unable to create unique file name ***").end();
   fatal_exit();

@@ -29,6 +29,10 @@ struct generated_base {
 // failure is reported and fatal.
 void make_file_name(anonymous_type type, output_file& out, std::string_view unit_name);
 
+// Creates `out` new under `out_file_name`; false when the name is taken. Any
+// other failure is reported, naming `unit_name`, and is fatal.
+[[nodiscard]] bool create_out_file(output_file& out, std::string_view unit_name);
+
 // True when `name` can stand as a file name in the current directory: no
 // path separator of either kind and no NUL.
 [[nodiscard]] bool is_plain_file_name(std::string_view name);

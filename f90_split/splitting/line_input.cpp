@@ -22,12 +22,6 @@ line_reader& reader() {
   return r;
 }
 
-template <std::size_t N>
-void set_word(std::array<char, N>& field, std::string_view word) {
-  field.fill(' ');
-  std::copy_n(word.begin(), std::min(word.size(), N), field.begin());
-}
-
 std::string_view text_of(const std::array<char, in_file_name_field>& field, std::int32_t len) {
   return {field.data(), static_cast<std::size_t>(std::max(len, 0))};
 }
@@ -52,8 +46,7 @@ std::string_view terminator_of(line_end end) {
       .text(" *** Error writing line ")
       .number(buffer.line_number)
       .text(" to file ")
-      .text(std::string_view(buffer.out_file_name.data(),
-                             static_cast<std::size_t>(buffer.out_file_len)))
+      .text(out_file_name_view())
       .end();
   fatal_exit();
 }
@@ -79,6 +72,10 @@ bool open_named(std::int32_t file_index, std::string_view& opened) {
 
 }  // namespace
 
+std::string_view out_file_name_view() {
+  return {buffer.out_file_name.data(), static_cast<std::size_t>(buffer.out_file_len)};
+}
+
 std::string_view statement_field(std::string_view text) {
   const int end = cmd_options.free_form       ? free_field_end
                   : cmd_options.extend_source ? extended_field_end
@@ -103,9 +100,9 @@ void open_in_file(std::int32_t file_index) {
       fatal_exit();
     }
   }
-  set_word(buffer.in_carriage_control, carriage_control_word);
+  set_padded(buffer.in_carriage_control, carriage_control_word);
   buffer.in_recl = 0;
-  set_word(buffer.in_record_type, record_type_word);
+  set_padded(buffer.in_record_type, record_type_word);
   reader().reset(&current_input);
 }
 

@@ -33,6 +33,9 @@ struct buffer_record {
 };
 extern buffer_record buffer;
 
+// The current (or last) output file name, without its padding.
+[[nodiscard]] std::string_view out_file_name_view();
+
 // How a line ends, as it is written back.
 enum class line_end : std::uint8_t {
   lf,    // "\n"

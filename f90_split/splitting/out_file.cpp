@@ -12,10 +12,6 @@ namespace {
 output_file out;
 bool parked = false;  // `out` is open but its unit has ended
 
-std::string_view out_file_name_view() {
-  return {buffer.out_file_name.data(), static_cast<std::size_t>(buffer.out_file_len)};
-}
-
 void close_or_fail() {
   parked = false;
   if (out.close()) return;
@@ -63,30 +59,9 @@ void open_out_file(std::string_view name, std::string_view label, anonymous_type
   if (!flags.unit_selected) return;
 
   // A name that cannot be a plain file name here is named as a taken one.
-  bool taken = name.empty() || !is_plain_file_name(name);
-  if (!taken) {
-    set_out_file_name(name);
-    char path[out_file_name_field + 1];
-    const std::string_view file = out_file_name_view();
-    std::copy(file.begin(), file.end(), path);
-    path[file.size()] = '\0';
-    switch (out.create_new(path)) {
-      case create_result::created:
-        break;
-      case create_result::taken:
-        taken = true;
-        break;
-      case create_result::failed:
-        message_line(out_stream::err)
-            .text(" *** Unable to open output file: ")
-            .text(file)
-            .text(" for prog_unit ")
-            .text(name)
-            .end();
-        fatal_exit();
-    }
-  }
-  if (taken) make_file_name(type, out, name);
+  const bool plain = !name.empty() && is_plain_file_name(name);
+  if (plain) set_out_file_name(name);
+  if (!plain || !create_out_file(out, name)) make_file_name(type, out, name);
   print_notice(label);
 }
 
