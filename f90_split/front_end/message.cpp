@@ -1,10 +1,9 @@
 #include "f90_split/front_end/message.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
+
+#include "f90_split/platform/file_io.h"
 
 namespace kerfit {
 namespace {
@@ -12,8 +11,7 @@ namespace {
 // A failing write to the terminal has nowhere to be reported; kerfit goes on.
 void write_all(int fd, const char* data, std::size_t size) {
   while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
+    const std::ptrdiff_t n = platform::write_some(fd, data, size);
     if (n <= 0) return;
     data += n;
     size -= static_cast<std::size_t>(n);
@@ -21,7 +19,7 @@ void write_all(int fd, const char* data, std::size_t size) {
 }
 
 void write_to_fd(out_stream stream, std::string_view line) {
-  const int fd = stream == out_stream::out ? STDOUT_FILENO : STDERR_FILENO;
+  const int fd = stream == out_stream::out ? platform::standard_output : platform::standard_error;
   // One write per line keeps a line whole when both streams share a terminal.
   char small[message_width + 1];
   if (line.size() < sizeof small) {

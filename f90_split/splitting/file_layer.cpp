@@ -1,11 +1,10 @@
 #include "f90_split/splitting/file_layer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <memory>
+
+#include "f90_split/platform/file_io.h"
 
 namespace kerfit {
 namespace {
@@ -16,8 +15,7 @@ before_create_hook current_before_create = nullptr;
 
 bool write_fully(int fd, const char* data, std::size_t size) {
   while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
+    const std::ptrdiff_t n = platform::write_some(fd, data, size);
     if (n <= 0) return false;
     data += n;
     size -= static_cast<std::size_t>(n);
@@ -35,44 +33,34 @@ char* output_buffer() {
 void set_before_create_hook(before_create_hook hook) { current_before_create = hook; }
 
 input_file::~input_file() {
-  if (fd_ > STDERR_FILENO) ::close(fd_);
+  if (fd_ > platform::standard_error) (void)platform::close_file(fd_);
 }
 
 bool input_file::open_existing(const char* path) {
-  do {
-    fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
-  } while (fd_ < 0 && errno == EINTR);
+  fd_ = platform::open_for_reading(path);
   return fd_ >= 0;
 }
 
-void input_file::use_standard_input() { fd_ = STDIN_FILENO; }
+void input_file::use_standard_input() { fd_ = platform::standard_input; }
 
 std::ptrdiff_t input_file::read_some(char* data, std::size_t size) {
-  for (;;) {
-    const ssize_t n = ::read(fd_, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    return n;
-  }
+  return platform::read_some(fd_, data, size);
 }
 
 bool input_file::close() {
   if (fd_ < 0) return true;
   const int fd = fd_;
   fd_ = -1;
-  return ::close(fd) == 0 || errno == EINTR;
+  return platform::close_file(fd);
 }
 
 output_file::~output_file() { close_keeping_what_was_written(); }
 
 create_result output_file::create_new(const char* name) {
   if (current_before_create != nullptr) current_before_create(name);
-  // O_EXCL makes the existence test and the creation one step: a file, a
-  // directory or a link (dangling or not) at `name` makes it fail, so nothing
-  // that exists is ever opened or followed.
-  int fd;
-  do {
-    fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+  // The existence test and the creation are one step: nothing that exists is
+  // ever opened or followed.
+  const int fd = platform::create_exclusive(name);
   if (fd < 0) return errno == EEXIST ? create_result::taken : create_result::failed;
   fd_ = fd;
   buf_ = output_buffer();
@@ -102,14 +90,14 @@ bool output_file::close() {
   const bool drained = drain();
   const int fd = fd_;
   fd_ = -1;
-  const bool closed = ::close(fd) == 0 || errno == EINTR;
+  const bool closed = platform::close_file(fd);
   return drained && closed;
 }
 
 void output_file::close_keeping_what_was_written() {
   if (fd_ < 0) return;
   (void)drain();
-  ::close(fd_);
+  (void)platform::close_file(fd_);
   fd_ = -1;
 }
 

@@ -1,27 +1,11 @@
 #include "f90_split/splitting/held_store.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 
+#include "f90_split/platform/file_io.h"
+
 namespace kerfit {
-namespace {
-
-// A file that never has a name, in the current directory where kerfit writes
-// anyway; where the file system cannot make one, a temporary file that loses
-// its name at once.
-std::FILE* open_unnamed_file() {
-  const int fd = ::open(".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd >= 0) {
-    if (std::FILE* f = ::fdopen(fd, "w+b")) return f;
-    ::close(fd);
-  }
-  return std::tmpfile();
-}
-
-}  // namespace
 
 held_store::held_store(std::size_t memory_limit)
     : mem_(new char[std::max<std::size_t>(memory_limit, 1)]),
@@ -45,7 +29,7 @@ bool held_store::append(std::string_view bytes) {
 bool held_store::spill() {
   if (used_ == 0) return true;
   if (spill_ == nullptr) {
-    spill_ = open_unnamed_file();
+    spill_ = platform::open_spill_file();
     if (spill_ == nullptr) return false;
   }
   if (spilled_ == 0 && std::fseek(spill_, 0, SEEK_SET) != 0) return false;
@@ -64,6 +48,12 @@ std::size_t held_store::read_back(char* data, std::size_t size) {
 void held_store::clear() {
   used_ = 0;
   spilled_ = 0;
+  // The spill file goes with what it held: where it has a name while it is
+  // open (Windows), nothing is left lying in the directory between units.
+  if (spill_ != nullptr) {
+    std::fclose(spill_);
+    spill_ = nullptr;
+  }
 }
 
 }  // namespace kerfit

@@ -1,8 +1,9 @@
 // The store of held lines: lines read outside any unit, waiting for the unit
 // they belong to. It keeps the bytes exactly as they will be written (text
 // and terminator), so a flush is one copy of a block. Memory is bounded: past
-// `memory_limit` bytes the store goes on in an unnamed file (one that never
-// has a name) and is read back in order at the flush.
+// `memory_limit` bytes the store goes on in a spill file (platform/file_io.h)
+// that vanishes when it is closed, read back in order at the flush and closed
+// when the store empties.
 #pragma once
 
 #include <cstddef>

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <string>
+
+#include "f90_split/splitting/test_files.h"
 
 namespace kerfit {
 namespace {
@@ -66,6 +70,26 @@ TEST(HeldStore, ClearForgetsSpilledBytes) {
   EXPECT_TRUE(store.empty());
   ASSERT_TRUE(store.append("b\n"));
   EXPECT_EQ(drain_all(store), "b\n");
+}
+
+// Windows names the spill file while it is open, in the current directory,
+// never the drive's root; POSIX gives it no name at all. Either way nothing
+// is left once the store empties.
+TEST(HeldStore, SpillFileLeavesNothingBehind) {
+  testing::scratch_dir dir;
+  const auto files_here = [] {
+    using std::filesystem::directory_iterator;
+    return std::distance(directory_iterator("."), directory_iterator());
+  };
+  held_store store(64);
+  ASSERT_TRUE(store.append(numbered_lines(0, 100)));
+  ASSERT_TRUE(store.spilled());
+  EXPECT_EQ(files_here(), testing::spill_file_is_listed() ? 1 : 0);
+  EXPECT_EQ(drain_all(store), numbered_lines(0, 100));
+  EXPECT_EQ(files_here(), 0);
+  ASSERT_TRUE(store.append(numbered_lines(0, 100)));  // spills again after a drain
+  store.clear();
+  EXPECT_EQ(files_here(), 0);
 }
 
 TEST(HeldStore, SinkCanStopTheDrain) {

@@ -82,7 +82,8 @@ TEST(LineReader, ReadingADirectoryIsAnError) {
   testing::scratch_dir dir;
   std::filesystem::create_directory("sub");
   input_file in;
-  ASSERT_TRUE(in.open_existing("sub"));
+  ASSERT_EQ(in.open_existing("sub"), testing::directories_open_for_reading());
+  if (!testing::directories_open_for_reading()) return;
   line_reader reader;
   reader.reset(&in);
   source_line line{};

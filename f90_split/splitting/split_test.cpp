@@ -1,10 +1,7 @@
 // Splits inputs in-process in a scratch directory and checks the files made,
 // their bytes, and every notice and message.
-#include <sys/resource.h>
-
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdint>
 #include <iterator>
 #include <cstring>
@@ -243,14 +240,6 @@ TEST_F(Split, NoLineIsLostOrDoubledOnGluedInputs) {
 
 using SplitDeathTest = Split;
 
-// Files may not grow past `bytes` in this process: a write beyond fails.
-void limit_file_size(rlim_t bytes) {
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limit{};
-  limit.rlim_cur = limit.rlim_max = bytes;
-  setrlimit(RLIMIT_FSIZE, &limit);
-}
-
 TEST_F(SplitDeathTest, MissingInputGivesTheNoticeThenTheError) {
   set_line_sink(nullptr);
   cmd_options.num_in_files = 1;
@@ -262,6 +251,7 @@ TEST_F(SplitDeathTest, MissingInputGivesTheNoticeThenTheError) {
               "^  \\*\\*\\* Unable to open input file: none.f\n$");
 }
 
+// A directory named as input: an error on that input either way.
 TEST_F(SplitDeathTest, ADirectoryAsInputIsAReadErrorOnLineOne) {
   set_line_sink(nullptr);
   std::filesystem::create_directory("src.f");
@@ -276,17 +266,20 @@ TEST_F(SplitDeathTest, ADirectoryAsInputIsAReadErrorOnLineOne) {
         process_in_file(1);
       },
       ::testing::ExitedWithCode(1),
-      "^  \\*\\*\\* Error reading line            1  from file src.f\n$");
+      testing::directories_open_for_reading()
+          ? "^  \\*\\*\\* Error reading line            1  from file src.f\n$"
+          : "^  \\*\\*\\* Unable to open input file: src.f\n$");
 }
 
 TEST_F(SplitDeathTest, AWriteFailureStopsTheRunKeepingWhatWasWritten) {
+  if (!testing::can_limit_file_size()) GTEST_SKIP() << "no limit on file sizes to make a write fail";
   set_line_sink(nullptr);
   std::string body;
   for (int i = 0; i < 40000; ++i) body += "      X = X + 1\n";  // about 640 kB
   testing::write_file("in.f", "      SUBROUTINE BIG\n" + body + "      END\n");
   EXPECT_EXIT(
       {
-        limit_file_size(100 * 1024);
+        testing::limit_file_size(100 * 1024);
         split_in_f();
       },
       ::testing::ExitedWithCode(1), "  \\*\\*\\* Error writing line +[0-9]+  to file big.for\n$");

@@ -1,12 +1,11 @@
 // Scratch files and directories for kerfit's splitting tests.
 #pragma once
 
-#include <unistd.h>
-
-#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -16,8 +15,12 @@ namespace kerfit::testing {
 class scratch_dir {
  public:
   scratch_dir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kerfit-test-XXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data());
+    // A name nobody holds yet: create_directory is false for one that exists.
+    const std::filesystem::path tmp = std::filesystem::temp_directory_path();
+    std::mt19937 pick(std::random_device{}());
+    do {
+      path_ = tmp / ("kerfit-test-" + std::to_string(pick()));
+    } while (!std::filesystem::create_directory(path_));
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(path_);
   }
@@ -43,5 +46,20 @@ inline std::string read_file(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+
+// Whether a directory opens as an input: POSIX opens it and fails at the
+// first read, Windows refuses to open it.
+bool directories_open_for_reading();
+
+// Whether the held lines' spill file shows in the current directory while it
+// is open: on Windows it does, under a name of its own; on POSIX it has none.
+bool spill_file_is_listed();
+
+// Whether the platform can limit the size of the files a process writes
+// (test_files_posix_test.cpp, test_files_windows_test.cpp).
+bool can_limit_file_size();
+
+// Makes writes that would grow a file of this process past `bytes` fail.
+void limit_file_size(std::uint64_t bytes);
 
 }  // namespace kerfit::testing

@@ -1,0 +1,47 @@
+// The system calls under kerfit's file layer and its message lines. One
+// implementation per platform, chosen by the build: file_io_posix.cpp and
+// file_io_windows.cpp. Descriptors are the C runtime's small integers on both.
+// Every file and standard stream is binary, so no byte is ever translated on
+// the way in or out, and no descriptor is handed on to another program.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+namespace kerfit::platform {
+
+inline constexpr int standard_input = 0;
+inline constexpr int standard_output = 1;
+inline constexpr int standard_error = 2;
+
+// Readies the three standard streams for kerfit's bytes: binary mode where the
+// C runtime would otherwise translate line ends or stop reading at Ctrl-Z.
+// Called once, before anything is read or written.
+void prepare_standard_streams();
+
+// Opens an existing file for reading only; -1 when it cannot be opened.
+[[nodiscard]] int open_for_reading(const char* path);
+
+// Creates `path` as a new file for writing, in one step with the existence
+// test: never opens, follows or truncates anything that exists. -1 when it
+// cannot, with errno EEXIST when something of that name exists already.
+[[nodiscard]] int create_exclusive(const char* path);
+
+// Reads up to `size` bytes into `data`: the count read, 0 at end of input,
+// -1 on an error. An interrupted call is tried again.
+[[nodiscard]] std::ptrdiff_t read_some(int fd, char* data, std::size_t size);
+
+// Writes up to `size` bytes from `data`: the count written, which may be
+// short; 0 or -1 when nothing could be written. An interrupted call is tried
+// again.
+[[nodiscard]] std::ptrdiff_t write_some(int fd, const char* data, std::size_t size);
+
+// Closes `fd`; false when the system reports a failure.
+bool close_file(int fd);
+
+// Opens an empty binary file for reading and writing that disappears when it
+// is closed or the process ends, in the current directory where the system
+// allows it; nullptr when none can be made.
+[[nodiscard]] std::FILE* open_spill_file();
+
+}  // namespace kerfit::platform

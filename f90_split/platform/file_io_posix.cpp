@@ -1,0 +1,63 @@
+// POSIX files: bytes pass untranslated anyway; O_CLOEXEC keeps descriptors
+// from any program kerfit might start, and interrupted calls are tried again.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "f90_split/platform/file_io.h"
+
+namespace kerfit::platform {
+
+void prepare_standard_streams() {}
+
+int open_for_reading(const char* path) {
+  int fd;
+  do {
+    fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+int create_exclusive(const char* path) {
+  // O_EXCL makes the existence test and the creation one step: a file, a
+  // directory or a link (dangling or not) at `path` makes it fail, so nothing
+  // that exists is ever opened or followed.
+  int fd;
+  do {
+    fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+std::ptrdiff_t read_some(int fd, char* data, std::size_t size) {
+  for (;;) {
+    const ssize_t n = ::read(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    return n;
+  }
+}
+
+std::ptrdiff_t write_some(int fd, const char* data, std::size_t size) {
+  for (;;) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    return n;
+  }
+}
+
+bool close_file(int fd) { return ::close(fd) == 0 || errno == EINTR; }
+
+std::FILE* open_spill_file() {
+  // A file that never has a name, in the current directory where kerfit
+  // writes anyway; where the file system cannot make one, a temporary file
+  // that loses its name at once.
+  const int fd = ::open(".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    if (std::FILE* f = ::fdopen(fd, "w+b")) return f;
+    ::close(fd);
+  }
+  return std::tmpfile();
+}
+
+}  // namespace kerfit::platform

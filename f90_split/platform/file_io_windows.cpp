@@ -1,0 +1,90 @@
+// Windows files through the C runtime's descriptors. The runtime opens files
+// and standard streams in text mode unless told otherwise: it would add a CR
+// before every LF written and stop reading at the first Ctrl-Z, so every
+// descriptor here is binary. _O_NOINHERIT keeps descriptors from any program
+// kerfit might start, as O_CLOEXEC does on POSIX.
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+
+#include "f90_split/platform/file_io.h"
+
+namespace kerfit::platform {
+namespace {
+
+// The runtime's _read and _write take an unsigned int count and return an
+// int: larger requests go in pieces of at most this.
+constexpr std::size_t max_transfer = std::size_t{1} << 30;
+
+unsigned int transfer_count(std::size_t size) {
+  return static_cast<unsigned int>(std::min(size, max_transfer));
+}
+
+// The spill file needs a name while it is open; it is made new under the
+// first free one of these and deleted by the system when its handle closes,
+// however the process ends.
+constexpr int spill_name_tries = 1000;
+
+}  // namespace
+
+void prepare_standard_streams() {
+  // A stream that is not open stays as it is: _setmode then fails harmlessly.
+  for (const int fd : {standard_input, standard_output, standard_error}) (void)_setmode(fd, _O_BINARY);
+}
+
+int open_for_reading(const char* path) { return _open(path, _O_RDONLY | _O_BINARY | _O_NOINHERIT); }
+
+int create_exclusive(const char* path) {
+  return _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+}
+
+std::ptrdiff_t read_some(int fd, char* data, std::size_t size) {
+  for (;;) {
+    const int n = _read(fd, data, transfer_count(size));
+    if (n < 0 && errno == EINTR) continue;
+    return n;
+  }
+}
+
+std::ptrdiff_t write_some(int fd, const char* data, std::size_t size) {
+  for (;;) {
+    const int n = _write(fd, data, transfer_count(size));
+    if (n < 0 && errno == EINTR) continue;
+    return n;
+  }
+}
+
+bool close_file(int fd) { return _close(fd) == 0; }
+
+std::FILE* open_spill_file() {
+  // The C runtime's tmpfile() writes to the root of the drive, which is often
+  // not writable: the spill file goes in the current directory instead.
+  char name[48];
+  const unsigned long pid = GetCurrentProcessId();
+  for (int k = 0; k < spill_name_tries; ++k) {
+    std::snprintf(name, sizeof name, "kerfit-%lu-%03d.tmp", pid, k);
+    HANDLE h = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE,
+                           nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+      if (GetLastError() == ERROR_FILE_EXISTS) continue;
+      return nullptr;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(h), _O_BINARY);
+    if (fd < 0) {
+      CloseHandle(h);
+      return nullptr;
+    }
+    if (std::FILE* f = _fdopen(fd, "w+b")) return f;
+    _close(fd);
+    return nullptr;
+  }
+  return nullptr;
+}
+
+}  // namespace kerfit::platform
