@@ -4,6 +4,7 @@
 
 #include "f90_split/front_end/fatal.h"
 #include "f90_split/front_end/message.h"
+#include "f90_split/platform/file_names.h"
 #include "f90_split/splitting/line_input.h"
 
 namespace kerfit {
@@ -31,7 +32,8 @@ generated_base base_for(anonymous_type type) {
 }
 
 bool is_plain_file_name(std::string_view name) {
-  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos &&
+         platform::can_hold_file_name(name);
 }
 
 void set_out_file_name(std::string_view name) {
