@@ -12,10 +12,11 @@ namespace kerfit {
 void set_command_arguments(int argc, char** argv);
 
 // Stores in `p` the address of the process command line, a NUL-terminated
-// text that stays valid for the whole run. Where the system gives no single
-// text (POSIX) it is formed as the word "kerfit" followed by each argument
-// after one blank; argv[0] is not used, so a program path holding blanks
-// cannot turn into arguments.
+// text that stays valid for the whole run, with the plain word "kerfit" as its
+// program name whatever the program's path, so a path holding blanks cannot
+// turn into arguments. Where the system gives no single text (POSIX) it is
+// formed as "kerfit" followed by each argument after one blank; where it does
+// (Windows) its own text is taken after the program name.
 void getcommandline(const char*& p);
 
 }  // namespace kerfit

@@ -7,7 +7,6 @@
 
 #include "jackets/getcommandline.h"
 
-#ifndef _WIN32  // Windows hands over its own text; nothing is formed there
 namespace kerfit {
 namespace {
 
@@ -38,4 +37,3 @@ TEST(GetCommandLine, FormedFromArguments) {
 
 }  // namespace
 }  // namespace kerfit
-#endif
