@@ -1,0 +1,20 @@
+# Included by the top-level CMakeLists.txt in a cross build for Windows: the
+# tests run the Windows executables under wine, through wine-run.sh, set up
+# here as CMake's emulator for this build. Its wine prefix lives in the build
+# tree, so a build never touches the user's own wine setup.
+find_program(KERFIT_WINE wine)
+find_program(KERFIT_WINESERVER wineserver PATHS /usr/lib/wine)
+find_program(KERFIT_WINEBOOT wineboot)
+if(NOT KERFIT_WINE OR NOT KERFIT_WINESERVER OR NOT KERFIT_WINEBOOT)
+  message(FATAL_ERROR "The Windows tests run under wine: install Debian's wine and wine64 "
+    "(scripts/test-windows.sh does), or configure with -DKERFIT_TESTS=OFF")
+endif()
+set(KERFIT_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+set(kerfit_wine_run ${CMAKE_BINARY_DIR}/wine-run.sh)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.sh.in ${kerfit_wine_run}
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                   WORLD_READ WORLD_EXECUTE
+  @ONLY)
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${kerfit_wine_run})
+endif()
