@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs one golden case of kerfit and compares everything it produced.
 
-usage: run_case.py KERFIT CASE_DIR SCRATCH_DIR
+usage: run_case.py KERFIT CASE_DIR SCRATCH_DIR [LAUNCHER...]
 
 The case's in/ is copied into a fresh SCRATCH_DIR, its optional `setup` runs
 there (bash), then KERFIT runs there with the arguments of `args` (one per
@@ -10,8 +10,17 @@ Standard output, standard error and the exit status must equal the case's
 `stdout`, `stderr` and `status`; the scratch directory must then hold exactly
 what it held before the run, plus the files of out/, byte for byte.
 
+With LAUNCHER words KERFIT is a Windows program: it is started as
+LAUNCHER... KERFIT COMMAND_FILE, where COMMAND_FILE (beside SCRATCH_DIR) holds
+the command-line text itself: "kerfit" and each argument after one blank, the
+text kerfit forms on POSIX, or the case's windows/cmdline. Any of `stdout`,
+`stderr`, `status` and out/ in the case's windows/ directory then replaces
+the common one; a windows/out/ that holds only an empty `.none` says that the
+Windows run makes no file.
+
 With KERFIT_UPDATE_GOLDEN=1 the expected files are rewritten from the run,
-for review with git diff. The scratch directory is left for inspection.
+for review with git diff; on Windows only those that differ from the common
+ones, into windows/. The scratch directory is left for inspection.
 """
 
 import difflib
@@ -20,6 +29,7 @@ import shutil
 import subprocess
 import sys
 
+NO_FILES = ".none"  # alone in windows/out/: the Windows run makes no file
 RUN_TIMEOUT = 60  # seconds; a hung run is a failure, not a stuck test suite
 
 
@@ -73,10 +83,71 @@ def diff(what, expected, actual):
     return "\n".join(lines)
 
 
+def command_text(case_dir):
+    """The command line a Windows kerfit is started with, byte for byte."""
+    own = read_bytes(os.path.join(case_dir, "windows", "cmdline"), None)
+    if own is not None:
+        return own[:-1] if own.endswith(b"\n") else own
+    return b"".join([b"kerfit"] + [b" " + arg for arg in read_args(case_dir)])
+
+
+def expected_dir(case_dir, windows, name):
+    """Where the expectation `name` of the case is: windows/ when the run is a
+    Windows one and windows/ has its own."""
+    own = os.path.join(case_dir, "windows", name)
+    return own if windows and os.path.exists(own) else os.path.join(case_dir, name)
+
+
+def update_expectations(case_dir, windows, run, made):
+    results = {"stdout": run.stdout, "stderr": run.stderr, "status": b"%d\n" % run.returncode}
+    if not windows:
+        for name, data in results.items():
+            with open(os.path.join(case_dir, name), "wb") as f:
+                f.write(data)
+        write_tree(os.path.join(case_dir, "out"), made)
+        return
+    # Windows: only what differs from the common expectation goes to windows/.
+    own_dir = os.path.join(case_dir, "windows")
+    common_status = read_bytes(os.path.join(case_dir, "status"), b"0\n")
+    for name, data in results.items():
+        common = read_bytes(os.path.join(case_dir, name))
+        same = data == common or (name == "status" and int(data) == int(common_status.strip() or b"0"))
+        path = os.path.join(own_dir, name)
+        if same:
+            if os.path.exists(path):
+                os.remove(path)
+        else:
+            os.makedirs(own_dir, exist_ok=True)
+            with open(path, "wb") as f:
+                f.write(data)
+    common_out = os.path.join(case_dir, "out")
+    common_files = snapshot(common_out) if os.path.isdir(common_out) else {}
+    if made == common_files:
+        shutil.rmtree(os.path.join(own_dir, "out"), ignore_errors=True)
+    else:
+        write_tree(os.path.join(own_dir, "out"), made or {NO_FILES: b""})
+    if os.path.isdir(own_dir) and not os.listdir(own_dir):
+        os.rmdir(own_dir)
+
+
+def write_tree(out_dir, files):
+    shutil.rmtree(out_dir, ignore_errors=True)
+    for rel, data in files.items():
+        path = os.path.join(out_dir, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        if isinstance(data, tuple):
+            os.symlink(data[1], path)
+        else:
+            with open(path, "wb") as f:
+                f.write(data)
+
+
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) < 4:
         sys.exit(__doc__)
-    kerfit, case_dir, scratch = (os.path.abspath(a) for a in sys.argv[1:])
+    kerfit, case_dir, scratch = (os.path.abspath(a) for a in sys.argv[1:4])
+    launcher = sys.argv[4:]
+    windows = bool(launcher)
     update = os.environ.get("KERFIT_UPDATE_GOLDEN") == "1"
 
     shutil.rmtree(scratch, ignore_errors=True)
@@ -91,8 +162,15 @@ def main():
     before = snapshot(scratch)
 
     stdin_path = os.path.join(case_dir, "stdin")
+    if windows:
+        command_file = scratch + ".cmdline"
+        with open(command_file, "wb") as f:
+            f.write(command_text(case_dir))
+        command = launcher + [kerfit, command_file]
+    else:
+        command = [kerfit] + read_args(case_dir)
     with open(stdin_path if os.path.exists(stdin_path) else os.devnull, "rb") as stdin:
-        run = subprocess.run([kerfit] + read_args(case_dir), cwd=scratch, stdin=stdin,
+        run = subprocess.run(command, cwd=scratch, stdin=stdin,
                              capture_output=True, timeout=RUN_TIMEOUT)
     after = snapshot(scratch)
 
@@ -100,21 +178,8 @@ def main():
     made = {rel: data for rel, data in after.items() if before.get(rel) != data}
     removed = sorted(rel for rel in before if rel not in after)
 
-    out_dir = os.path.join(case_dir, "out")
     if update:
-        for name, data in (("stdout", run.stdout), ("stderr", run.stderr),
-                           ("status", b"%d\n" % run.returncode)):
-            with open(os.path.join(case_dir, name), "wb") as f:
-                f.write(data)
-        shutil.rmtree(out_dir, ignore_errors=True)
-        for rel, data in made.items():
-            path = os.path.join(out_dir, rel)
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            if isinstance(data, tuple):
-                os.symlink(data[1], path)
-            else:
-                with open(path, "wb") as f:
-                    f.write(data)
+        update_expectations(case_dir, windows, run, made)
         print("updated %s: review it with git diff" % case_dir)
         if removed:
             print("the run removed files, which out/ cannot record: %s" % ", ".join(removed))
@@ -123,14 +188,16 @@ def main():
 
     failures = []
     for name, actual in (("stdout", run.stdout), ("stderr", run.stderr)):
-        expected = read_bytes(os.path.join(case_dir, name))
+        expected = read_bytes(expected_dir(case_dir, windows, name))
         if expected != actual:
             failures.append(diff(name, expected, actual))
-    expected_status = int(read_bytes(os.path.join(case_dir, "status"), b"0").strip() or b"0")
+    expected_status = int(read_bytes(expected_dir(case_dir, windows, "status"), b"0").strip() or b"0")
     if run.returncode != expected_status:
         failures.append("exit status: expected %d, actual %d" % (expected_status, run.returncode))
 
+    out_dir = expected_dir(case_dir, windows, "out")
     expected_out = snapshot(out_dir) if os.path.isdir(out_dir) else {}
+    expected_out.pop(NO_FILES, None)
     for rel in sorted(set(expected_out) | set(made)):
         if rel not in made:
             failures.append("missing output file: %s" % rel)

@@ -2,7 +2,10 @@
 # The real-code check: kerfit's pieces of real multi-unit Fortran must build
 # the same program as the input they came from.
 #
-#   check_split.sh KERFIT SOURCE_DIR
+#   check_split.sh KERFIT SOURCE_DIR [LAUNCHER...]
+#
+# With LAUNCHER words, kerfit is started as LAUNCHER... KERFIT ARGS (a Windows
+# kerfit.exe under wine).
 #
 # For every fixture in SOURCE_DIR/fixtures (*.f fixed form, *.f90 free form):
 #   1. the whole input is compiled with gfortran and the global symbols its
@@ -29,12 +32,13 @@
 
 set -u
 
-if [ $# -ne 2 ]; then
-  echo "usage: $0 KERFIT SOURCE_DIR" >&2
+if [ $# -lt 2 ]; then
+  echo "usage: $0 KERFIT SOURCE_DIR [LAUNCHER...]" >&2
   exit 2
 fi
 kerfit=$1
 src_dir=$2
+launcher=("${@:3}")
 
 if ! command -v gfortran > /dev/null 2>&1; then
   echo "SKIPPED: gfortran is not on PATH; the real-code check needs it to compile kerfit's pieces."
@@ -122,7 +126,7 @@ check_fixture() {
 
   # 2. The split.
   local rc=0
-  (cd "$dir/split" && "$kerfit" -nologo "${form_opt[@]}" "../input/$in_name") \
+  (cd "$dir/split" && "${launcher[@]}" "$kerfit" -nologo "${form_opt[@]}" "../input/$in_name") \
     > "$dir/kerfit.out" 2> "$dir/kerfit.err" || rc=$?
   if [ "$rc" -ne 0 ]; then
     fail "kerfit exited with status $rc (expected 0); its standard error:"
