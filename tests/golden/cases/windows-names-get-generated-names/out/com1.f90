@@ -1,0 +1,2 @@
+subroutine Com1
+end

@@ -1,0 +1,2 @@
+subroutine com10
+end

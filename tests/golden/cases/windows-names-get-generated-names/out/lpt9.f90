@@ -1,0 +1,2 @@
+subroutine lpt9
+end

@@ -1,0 +1,2 @@
+subroutine nul_
+end

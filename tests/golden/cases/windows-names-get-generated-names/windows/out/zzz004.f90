@@ -1,0 +1,2 @@
+subroutine aux.x
+end
