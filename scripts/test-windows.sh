@@ -14,7 +14,7 @@ bash scripts/ensure-packages.sh cmake make python3 gfortran binutils googletest 
 build=${KERFIT_BUILD_DIR:-build-windows}
 case $build in /*) ;; *) build=$PWD/$build ;; esac
 # No debug information: nothing reads it under wine, and it slows the build
-# and its links by a third. -O2, not Release's -O3: GCC 12 reports a false
+# and its links. -O2, not Release's -O3: GCC 12 reports a false
 # -Wrestrict inside libstdc++'s string concatenation at -O3.
 # shellcheck disable=SC2086
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DKERFIT_WERROR=ON \
