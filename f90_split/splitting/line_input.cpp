@@ -165,4 +165,9 @@ void drop_held_lines() {
   buffer.held_count = 0;
 }
 
+void set_input_sizes(std::size_t block, std::size_t held_memory) {
+  reader() = line_reader(block);
+  held.set_memory_limit(held_memory);
+}
+
 }  // namespace kerfit

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -81,5 +82,10 @@ void flush_buffer();
 
 // Empties the store without writing anything.
 void drop_held_lines();
+
+// Test seam: the read block and the memory part of the held-line store, so a
+// test can make long lines cross block edges and held lines spill. Call it
+// before open_in_file; the default sizes come back with the defaults.
+void set_input_sizes(std::size_t block, std::size_t held_memory);
 
 }  // namespace kerfit
