@@ -87,6 +87,8 @@ bool output_file::drain() {
 }
 
 bool output_file::write(std::string_view bytes) {
+  if (fd_ < 0) return false;        // no file to write to: never a write into nothing
+  if (bytes.empty()) return true;  // an empty view may have no address to copy from
   if (bytes.size() > output_buffer_size - used_) {
     if (!drain()) return false;
     // A piece as large as the buffer goes straight out rather than through it.

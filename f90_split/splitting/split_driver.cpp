@@ -94,6 +94,13 @@ void hold(const source_line& line, std::string_view field, line_type type) {
   if (type == line_type::interface_end) --d.interface_depth;
 }
 
+// Where the rest of a line goes that was just handed to write_line: into the
+// file, or nowhere when the unit is not selected. Decided before the line can
+// end the unit, since the reset after an END selects again.
+line_sink_kind sink_of_written_line() {
+  return flags.unit_selected ? line_sink_kind::written : line_sink_kind::dropped;
+}
+
 void end_unit_written() {
   park_out_file();
   d.held_statement = d.held_text = false;
@@ -116,13 +123,15 @@ line_sink_kind on_line_outside_unit(const source_line& line, std::string_view fi
       d.state = split_state::inside_unit;
       d.nesting_depth = 0;
       d.held_statement = d.held_text = false;
-      return line_sink_kind::written;
-    case line_type::prog_unit_end:
+      return sink_of_written_line();
+    case line_type::prog_unit_end: {
       // The held lines and this END are a main program without PROGRAM.
       start_anonymous_prog_unit(anonymous_type::anonymous_main);
+      const line_sink_kind rest = sink_of_written_line();
       write_line(line);
       end_unit_written();
-      return line_sink_kind::written;
+      return rest;
+    }
   }
   report_unexpected("*** INTERNAL ERROR, UNEXP. LINE TYPE I", type);
   return line_sink_kind::dropped;
@@ -134,12 +143,13 @@ line_sink_kind on_line_inside_unit(const source_line& line, line_type type) {
     case line_type::interface_end:
     case line_type::other_line:
       write_line(line);
-      return line_sink_kind::written;
+      return sink_of_written_line();
     case line_type::prog_unit_start:
       ++d.nesting_depth;
       write_line(line);
-      return line_sink_kind::written;
-    case line_type::prog_unit_end:
+      return sink_of_written_line();
+    case line_type::prog_unit_end: {
+      const line_sink_kind rest = sink_of_written_line();
       write_line(line);
       if (d.nesting_depth > 0) {
         --d.nesting_depth;
@@ -147,7 +157,8 @@ line_sink_kind on_line_inside_unit(const source_line& line, line_type type) {
         end_unit_written();
         full_reset();
       }
-      return line_sink_kind::written;
+      return rest;
+    }
   }
   report_unexpected("*** INTERNAL ERROR, UNEXP. TOKEN TYPE II", type);
   return line_sink_kind::dropped;
