@@ -60,7 +60,8 @@ for t in $targets; do
   else
     failed=$((failed + 1))
     summary+=$(printf '%-16s FAILED  (status %s), log %s' "$t" "$status" "$log")$'\n'
-    grep -E 'property broken|ERROR|SUMMARY|Test unit written|^  ' "$log" | head -20 >&2 || true
+    { grep -E -A6 'property broken|runtime error|ERROR: ' "$log" | grep -v '^    #' | head -20
+      grep 'Test unit written' "$log"; } >&2 || true
   fi
 done
 
