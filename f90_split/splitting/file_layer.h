@@ -59,6 +59,9 @@ class output_file {
   // Appends bytes; false when no file is open or writing out a full buffer fails.
   [[nodiscard]] bool write(std::string_view bytes);
 
+  // Writes out what is buffered; false when that fails.
+  [[nodiscard]] bool flush() { return drain(); }
+
   // Writes out what is buffered and closes; false when either fails.
   [[nodiscard]] bool close();
 

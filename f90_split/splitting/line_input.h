@@ -76,6 +76,10 @@ void buffer_line(const source_line& line);
 // drops it. A write failure is fatal.
 void write_line(const source_line& line);
 
+// Reports that the current output file could not be written, naming the
+// line read last, and ends the run.
+[[noreturn]] void write_failed();
+
 // Writes every held line (or drops them when the unit is not selected) and
 // empties the store.
 void flush_buffer();

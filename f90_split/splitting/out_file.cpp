@@ -100,6 +100,9 @@ void close_out_file() {
 void park_out_file() {
   flush_buffer();
   parked = out.is_open();
+  // The unit is whole: it goes to disk now, before held lines (and the file
+  // they spill into) can take the room it needs.
+  if (parked && !out.flush()) write_failed();
 }
 
 void finish_input(bool held_statement, bool held_text) {

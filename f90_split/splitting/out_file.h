@@ -25,8 +25,8 @@ void start_anonymous_prog_unit(anonymous_type type);
 // Writes out or drops what is still held and closes the unit's file.
 void close_out_file();
 
-// Ends the unit at its END: like close_out_file, but the file stays parked
-// for trailing lines until the next unit starts or the input ends.
+// Ends the unit at its END: its bytes are written out, but the file stays
+// parked for trailing lines until the next unit starts or the input ends.
 void park_out_file();
 
 // At the end of an input: the held lines, if any, go where nothing is lost.
