@@ -87,9 +87,10 @@ created_files() {
   sed -n 's/^  \([^ ]*\.for\)\( (prog_unit .*)\)\{0,1\}$/\1/p' "$1"
 }
 
-# Runs kerfit on $1 in directory $2 under /usr/bin/time; prints "seconds kB".
+# Runs kerfit on $1 (a name relative to $2: a word that begins with "/" is
+# an option) in directory $2 under /usr/bin/time; prints "seconds kB".
 measure() {
-  (cd "$2" && /usr/bin/time -v -o time.txt "$kerfit" -nologo "$1" >notices.txt 2>errors.txt) || {
+  (cd "$2" && /usr/bin/time -v -o time.txt "$kerfit" -nologo "$1" </dev/null >notices.txt 2>errors.txt) || {
     cat "$2/errors.txt" >&2
     return 1
   }
@@ -101,7 +102,7 @@ measure() {
 baseline_dir=$scratch/baseline
 mkdir -p "$baseline_dir"
 printf '      SUBROUTINE TINY\n      END\n' >"$scratch/tiny.f"
-read -r _ baseline_kb < <(measure "$scratch/tiny.f" "$baseline_dir")
+read -r _ baseline_kb < <(measure ../tiny.f "$baseline_dir")
 rm -rf "$baseline_dir" "$scratch/tiny.f"
 echo "== baseline: peak resident size $((baseline_kb / 1024)) MB on a two-line input"
 
@@ -112,7 +113,7 @@ for c in $cases; do
   out=$scratch/$c
   generate "$c" "$input"
   mkdir -p "$out"
-  read -r seconds peak_kb < <(measure "$input" "$out")
+  read -r seconds peak_kb < <(measure "../$c.f" "$out")
   files=$(created_files "$out/notices.txt" | wc -l)
   if [ -s "$out/errors.txt" ]; then
     cat "$out/errors.txt" >&2
