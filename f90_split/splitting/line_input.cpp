@@ -41,6 +41,16 @@ std::string_view terminator_of(line_end end) {
   return {};
 }
 
+[[noreturn]] void write_failed() {
+  message_line(out_stream::err)
+      .text(" *** Error writing line ")
+      .number(buffer.line_number)
+      .text(" to file ")
+      .text(out_file_name_view())
+      .end();
+  fatal_exit();
+}
+
 // Opens the file as named on the command line (lower-cased); where no file of
 // that name exists but one of the name as typed does, that one.
 bool open_named(std::int32_t file_index, std::string_view& opened) {
@@ -61,16 +71,6 @@ bool open_named(std::int32_t file_index, std::string_view& opened) {
 }
 
 }  // namespace
-
-[[noreturn]] void write_failed() {
-  message_line(out_stream::err)
-      .text(" *** Error writing line ")
-      .number(buffer.line_number)
-      .text(" to file ")
-      .text(out_file_name_view())
-      .end();
-  fatal_exit();
-}
 
 std::string_view out_file_name_view() {
   return {buffer.out_file_name.data(), static_cast<std::size_t>(buffer.out_file_len)};
@@ -164,6 +164,8 @@ void drop_held_lines() {
   held.clear();
   buffer.held_count = 0;
 }
+
+void report_write_failure() { write_failed(); }
 
 void set_input_sizes(std::size_t block, std::size_t held_memory) {
   reader() = line_reader(block);

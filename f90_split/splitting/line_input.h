@@ -78,7 +78,7 @@ void write_line(const source_line& line);
 
 // Reports that the current output file could not be written, naming the
 // line read last, and ends the run.
-[[noreturn]] void write_failed();
+[[noreturn]] void report_write_failure();
 
 // Writes every held line (or drops them when the unit is not selected) and
 // empties the store.

@@ -102,7 +102,7 @@ void park_out_file() {
   parked = out.is_open();
   // The unit is whole: it goes to disk now, before held lines (and the file
   // they spill into) can take the room it needs.
-  if (parked && !out.flush()) write_failed();
+  if (parked && !out.flush()) report_write_failure();
 }
 
 void finish_input(bool held_statement, bool held_text) {
