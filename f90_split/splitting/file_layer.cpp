@@ -11,6 +11,7 @@ namespace kerfit {
 namespace {
 
 constexpr std::size_t output_buffer_size = std::size_t{256} * 1024;
+constexpr std::size_t direct_write_size = std::size_t{64} * 1024;
 
 before_create_hook current_before_create = nullptr;
 
@@ -87,11 +88,13 @@ bool output_file::drain() {
 }
 
 bool output_file::write(std::string_view bytes) {
-  if (bytes.size() > output_buffer_size - used_) {
-    if (!drain()) return false;
-    // A piece as large as the buffer goes straight out rather than through it.
-    if (bytes.size() >= output_buffer_size) return write_fully(fd_, bytes.data(), bytes.size());
+  // Long runs of lines go straight out from the read block: the copy into
+  // the buffer would cost more than the extra write saves.
+  if (bytes.size() >= direct_write_size) {
+    if (used_ > 0 && !drain()) return false;
+    return write_fully(fd_, bytes.data(), bytes.size());
   }
+  if (bytes.size() > output_buffer_size - used_ && !drain()) return false;
   std::memcpy(buf_ + used_, bytes.data(), bytes.size());
   used_ += bytes.size();
   return true;

@@ -1,6 +1,7 @@
 #include "f90_split/splitting/line_input.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "f90_split/front_end/fatal.h"
 #include "f90_split/front_end/message.h"
@@ -22,6 +23,20 @@ line_reader& reader() {
   return r;
 }
 
+// Lines bound for the same place that lie one after another in the read
+// block go on as one run: one copy (or one write) per run, not per line. A
+// run is passed on before the block moves, and before anything else touches
+// the held store or the output file.
+enum class run_sink : std::uint8_t { none, holding, writing };
+
+struct line_run {
+  run_sink sink = run_sink::none;
+  const char* begin = nullptr;
+  const char* end = nullptr;
+  std::int32_t last_line = 0;  // the line number of its last line, for messages
+};
+line_run run;
+
 std::string_view text_of(const std::array<char, in_file_name_field>& field, std::int32_t len) {
   return {field.data(), static_cast<std::size_t>(std::max(len, 0))};
 }
@@ -41,14 +56,51 @@ std::string_view terminator_of(line_end end) {
   return {};
 }
 
-[[noreturn]] void write_failed() {
+[[noreturn]] void write_failed(std::int32_t line_number) {
   message_line(out_stream::err)
       .text(" *** Error writing line ")
-      .number(buffer.line_number)
+      .number(line_number)
       .text(" to file ")
       .text(out_file_name_view())
       .end();
   fatal_exit();
+}
+
+[[noreturn]] void hold_failed(std::int32_t line_number) {
+  message_line(out_stream::err)
+      .text(" *** Unable to hold line ")
+      .number(line_number)
+      .text(" in a temporary file")
+      .end();
+  fatal_exit();
+}
+
+void pass_on(run_sink sink, std::string_view bytes, std::int32_t line_number) {
+  if (bytes.empty()) return;
+  if (sink == run_sink::holding && !held.append(bytes)) hold_failed(line_number);
+  if (sink == run_sink::writing && !current_output().write(bytes)) write_failed(line_number);
+}
+
+void settle_run() {
+  const line_run done = run;
+  run.sink = run_sink::none;
+  pass_on(done.sink, std::string_view(done.begin, static_cast<std::size_t>(done.end - done.begin)),
+          done.last_line);
+}
+
+void add_to_run(run_sink sink, const source_line& line) {
+  if (run.sink == sink && run.end == line.bytes.data()) {
+    run.end += line.bytes.size();
+  } else {
+    settle_run();
+    run = {sink, line.bytes.data(), line.bytes.data() + line.bytes.size(), 0};
+  }
+  run.last_line = buffer.line_number;
+  // A last line that has no terminator in the input gets the one before it.
+  if (line.bytes.size() == line.text.size() && line.end != line_end::more) {
+    settle_run();
+    pass_on(sink, terminator_of(line.end), buffer.line_number);
+  }
 }
 
 // Opens the file as named on the command line (lower-cased); where no file of
@@ -103,7 +155,7 @@ void open_in_file(std::int32_t file_index) {
   set_padded(buffer.in_carriage_control, carriage_control_word);
   buffer.in_recl = 0;
   set_padded(buffer.in_record_type, record_type_word);
-  reader().reset(&current_input);
+  reader().reset(&current_input, settle_held_and_written_lines);
 }
 
 bool read_one_line(source_line& line, std::int32_t file_index) {
@@ -136,31 +188,37 @@ void close_in_file(std::int32_t file_index) {
 
 void buffer_line(const source_line& line) {
   if (line.first_piece) ++buffer.held_count;
-  if (held.append(line.text) && held.append(terminator_of(line.end))) return;
-  message_line(out_stream::err)
-      .text(" *** Unable to hold line ")
-      .number(buffer.line_number)
-      .text(" in a temporary file")
-      .end();
-  fatal_exit();
+  add_to_run(run_sink::holding, line);
 }
 
 void write_line(const source_line& line) {
   if (!flags.unit_selected) return;
-  output_file& out = current_output();
-  if (!out.write(line.text) || !out.write(terminator_of(line.end))) write_failed();
+  add_to_run(run_sink::writing, line);
+}
+
+void settle_held_and_written_lines() { settle_run(); }
+
+void keep_written_lines_quietly() {
+  if (run.sink == run_sink::writing)
+    (void)current_output().write(
+        std::string_view(run.begin, static_cast<std::size_t>(run.end - run.begin)));
+  run.sink = run_sink::none;
 }
 
 void flush_buffer() {
   if (!flags.unit_selected || !current_output().is_open()) {
-    held.clear();
-  } else if (!held.drain([](std::string_view bytes) { return current_output().write(bytes); })) {
-    write_failed();
+    drop_held_lines();
+    return;
   }
+  settle_run();
+  if (!held.drain([](std::string_view bytes) { return current_output().write(bytes); }))
+    write_failed(buffer.line_number);
   buffer.held_count = 0;
 }
 
 void drop_held_lines() {
+  if (run.sink == run_sink::holding) run.sink = run_sink::none;
+  settle_run();
   held.clear();
   buffer.held_count = 0;
 }

@@ -48,6 +48,10 @@ struct source_line {
   std::string_view text;   // the bytes, terminator excluded; valid until the next read
   line_end end;            // terminator to write after `text`
   bool first_piece;        // this piece begins the line (the one to classify)
+  // `text` and the terminator that follows it in the input: the bytes to
+  // write, as they lie in the read block. Only a last line that has no
+  // terminator in the input lacks one here; it is added when written.
+  std::string_view bytes;
 };
 
 // The statement field that the classifiers see: the first 72 columns in fixed
@@ -81,5 +85,13 @@ void flush_buffer();
 
 // Empties the store without writing anything.
 void drop_held_lines();
+
+// Held and written lines go on in runs (see line_input.cpp); this passes on
+// the run in hand. The line reader calls it before its block moves.
+void settle_held_and_written_lines();
+
+// At a fatal error: the written lines in hand go to the output file, and a
+// failure is ignored.
+void keep_written_lines_quietly();
 
 }  // namespace kerfit

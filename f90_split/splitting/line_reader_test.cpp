@@ -20,12 +20,19 @@ std::string pieces_of(std::string_view input, std::size_t block = line_reader::d
   line_reader reader(block);
   reader.reset(&in);
   std::string out;
+  std::string all_bytes;
   source_line line{};
   for (read_result r; (r = reader.next(line)) == read_result::line;) {
+    // `bytes` is the text and what follows it in the input, up to its end.
+    EXPECT_EQ(line.bytes.substr(0, line.text.size()), line.text);
+    all_bytes += line.bytes;
     if (!line.first_piece) out += "+";
     out += std::string(line.text);
     out += line.end == line_end::lf ? "<lf>" : line.end == line_end::crlf ? "<crlf>" : "<more>";
   }
+  // Every byte of the input is handed out once, in order, terminators
+  // included: runs of lines can be written from the block as they lie.
+  EXPECT_EQ(all_bytes, input);
   return out;
 }
 

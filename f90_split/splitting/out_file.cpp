@@ -130,6 +130,7 @@ void finish_input(bool held_statement, bool held_text) {
 }
 
 void abandon_output() {
+  keep_written_lines_quietly();
   out.close_keeping_what_was_written();
   parked = false;
 }

@@ -126,7 +126,8 @@ TEST_F(Split, UnselectedUnitsWriteNothing) {
 TEST_F(Split, WriteLineDropsLinesOfAnUnselectedUnit) {
   split("      SUBROUTINE KEEP\n      END\n");
   flags.unit_selected = false;
-  const source_line line{"      X = 1", line_end::lf, true};
+  constexpr std::string_view bytes = "      X = 1\n";
+  const source_line line{bytes.substr(0, 11), line_end::lf, true, bytes};
   write_line(line);  // no file is open and nothing is reported
   buffer_line(line);
   flush_buffer();
