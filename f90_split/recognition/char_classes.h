@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace kerfit {
@@ -59,6 +60,20 @@ inline char next_non_blank_non_comment(std::string_view line, std::size_t& pos) 
   while (pos < line.size() && is_blank(line[pos])) ++pos;
   if (pos >= line.size() || line[pos] == '!') return '\0';
   return line[pos];
+}
+
+// The same step over the indentation at the start of a line, which is often
+// long: blanks are passed eight at a time, then one by one from the first
+// group that holds anything else (a tab, or the text).
+inline char skip_indentation(std::string_view line, std::size_t& pos) {
+  constexpr std::uint64_t eight_blanks = 0x2020202020202020u;
+  while (pos + 8 <= line.size()) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, line.data() + pos, 8);
+    if (bytes != eight_blanks) break;
+    pos += 8;
+  }
+  return next_non_blank_non_comment(line, pos);
 }
 
 // Steps `pos` over a run of digits; blanks are not skipped.

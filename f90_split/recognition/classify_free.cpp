@@ -188,16 +188,18 @@ line_type classify_line_free(std::string_view line, unit_name_field_t& name) {
 
   // Blank and comment lines. A NUL byte in the text is a character like any
   // other, so test the position, not the returned character.
-  next_non_blank_non_comment(line, pos);
+  skip_indentation(line, pos);
   if (pos >= line.size() || line[pos] == '!') return line_type::other_line;
   if (line[pos] == '#') return line_type::other_line;  // preprocessor line
   skip_label(line, pos);
 
+  // Most lines (assignments, calls, control statements) begin with a word
+  // that is no keyword; the screen turns them away after a letter or two.
+  if (!may_begin_with_keyword_free(line, pos)) return line_type::other_line;
+
   // Each test below begins by reading the first token afresh, and only the
   // test that expects its type can claim the line; so the first token is
-  // read once here and picks the tests that can apply, in their order. Most
-  // lines (assignments, calls, control statements) start with no keyword at
-  // all and are decided after this one token.
+  // read once here and picks the tests that can apply, in their order.
   std::size_t after_first = pos;
   token first;
   if (!get_next_token_free(line, after_first, first)) return line_type::other_line;

@@ -9,36 +9,42 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 namespace kerfit {
 
-using keyword_set = std::uint32_t;  // bit k stands for keyword k of a table
+// Bit k stands for keyword k of a table; tables of up to 32 words use the
+// smaller word, so their narrowing tables take half the cache.
+template <std::size_t N>
+using keyword_set_for = std::conditional_t<(N <= 32), std::uint32_t, std::uint64_t>;
 
 template <std::size_t N>
 class keyword_matcher {
-  static_assert(N <= 32, "a keyword_set holds at most 32 keywords");
+  static_assert(N <= 64, "a keyword set holds at most 64 keywords");
 
  public:
+  using set = keyword_set_for<N>;
   static constexpr std::size_t longest = 13;  // the longest keyword kerfit knows
-  static constexpr keyword_set all = N == 32 ? ~keyword_set{0} : (keyword_set{1} << N) - 1;
+  static constexpr int bits = static_cast<int>(sizeof(set) * 8);
+  static constexpr set all = N == bits ? ~set{0} : (set{1} << N) - 1;
 
   constexpr explicit keyword_matcher(const std::array<std::string_view, N>& words)
       : words_(words) {
     for (std::size_t k = 0; k < N; ++k)
       for (std::size_t i = 0; i < words[k].size(); ++i)
-        with_[i][static_cast<unsigned char>(words[k][i])] |= keyword_set{1} << k;
+        with_[i][static_cast<unsigned char>(words[k][i])] |= set{1} << k;
   }
 
   // Narrows `live` by character `c` at index `i` of the text.
-  [[nodiscard]] constexpr keyword_set narrow(keyword_set live, std::size_t i, char c) const {
+  [[nodiscard]] constexpr set narrow(set live, std::size_t i, char c) const {
     return i < longest ? live & with_[i][static_cast<unsigned char>(c)] : 0;
   }
 
   // The index of the keyword in `live` that is `len` characters long, or N:
   // a text of that length that narrowed `live` spells it.
-  [[nodiscard]] constexpr std::size_t spelled(keyword_set live, std::size_t len) const {
+  [[nodiscard]] constexpr std::size_t spelled(set live, std::size_t len) const {
     for (; live != 0; live &= live - 1) {
-      const auto k = static_cast<std::size_t>(__builtin_ctz(live));
+      const auto k = static_cast<std::size_t>(__builtin_ctzll(live));
       if (words_[k].size() == len) return k;
     }
     return N;
@@ -46,14 +52,14 @@ class keyword_matcher {
 
   // The index of the keyword that `text` spells as a whole, or N.
   [[nodiscard]] constexpr std::size_t find(std::string_view text) const {
-    keyword_set live = all;
+    set live = all;
     for (std::size_t i = 0; i < text.size() && live != 0; ++i) live = narrow(live, i, text[i]);
     return spelled(live, text.size());
   }
 
  private:
   std::array<std::string_view, N> words_;
-  std::array<std::array<keyword_set, 256>, longest> with_{};
+  std::array<std::array<set, 256>, longest> with_{};
 };
 
 // Builds the matcher for the `word` fields of a table of rows.

@@ -185,7 +185,7 @@ bool get_next_token_fixed(std::string_view line, std::size_t& pos, token& tok) {
     tok.type = token_type::no_token;
     return false;
   }
-  keyword_set live = fixed_matcher.all;
+  auto live = fixed_matcher.all;
   for (;;) {
     const std::size_t current = pos;
     const char c = to_lower(line[current]);
@@ -235,7 +235,7 @@ bool get_next_token_fixed(std::string_view line, std::size_t& pos, token& tok) {
 
 bool may_begin_with_keyword_fixed(std::string_view line, std::size_t pos) {
   constexpr std::string_view abstract = "abstract";
-  keyword_set live = fixed_matcher.all;
+  auto live = fixed_matcher.all;
   bool maybe_abstract = true;
   for (std::size_t i = 0; significant_char_at(line, pos); ++i, ++pos) {
     const char c = to_lower(line[pos]);

@@ -91,6 +91,39 @@ static_assert(keyword_type("doubleprecision") == token_type::other_token);
 static_assert(keyword_type("non_recursive") == token_type::prefix_keyword);
 static_assert(keyword_type("x") == token_type::other_token);
 
+// The screen in front of the classifier: a line matters only when its first
+// lexeme is a keyword of the table or one of these words, which open lines
+// that matter without being keywords of their own.
+constexpr std::array<std::string_view, 1> opening_words{{"abstract"}};
+
+constexpr auto screen_words = [] {
+  std::array<std::string_view, free_keywords.size() + opening_words.size()> words{};
+  std::size_t k = 0;
+  for (const keyword_row& row : free_keywords) words[k++] = row.word;
+  for (std::string_view word : opening_words) words[k++] = word;
+  return words;
+}();
+constexpr keyword_matcher<screen_words.size()> screen_matcher(screen_words);
+static_assert(screen_matcher.find("abstract") != screen_words.size());
+static_assert(screen_matcher.find("abstracts") == screen_words.size());
+
+// For each first letter, the second letters that the screen words go on
+// with: one look at two letters turns most words away.
+constexpr auto second_letters = [] {
+  std::array<std::uint32_t, 26> t{};
+  for (std::string_view word : screen_words)
+    t[static_cast<std::size_t>(word[0] - 'a')] |= std::uint32_t{1} << (word[1] - 'a');
+  return t;
+}();
+constexpr bool may_begin_screen_word(char first, char second) {
+  const char a = to_lower(first);
+  const char b = to_lower(second);
+  if (a < 'a' || a > 'z' || b < 'a' || b > 'z') return false;
+  return ((second_letters[static_cast<std::size_t>(a - 'a')] >> (b - 'a')) & 1U) != 0;
+}
+static_assert(may_begin_screen_word('E', 'n') && may_begin_screen_word('a', 'B'));
+static_assert(!may_begin_screen_word('c', 'a') && !may_begin_screen_word('x', '='));
+
 // BLOCK DATA and ENDBLOCK DATA: a second cursor one character past the one
 // that ended the first word looks for the lexeme "data".
 bool data_follows(std::string_view line, std::size_t after_word, std::size_t& after_data) {
@@ -159,6 +192,20 @@ bool get_next_token_free(std::string_view line, std::size_t& pos, token& tok) {
 bool no_more_tokens(std::string_view line, std::size_t pos) {
   token scratch;
   return !get_next_token_free(line, pos, scratch);
+}
+
+bool may_begin_with_keyword_free(std::string_view line, std::size_t pos) {
+  next_non_blank_non_comment(line, pos);
+  // Every screen word begins with two letters; a lexeme begun by anything
+  // else, a digit, "(", ")" or "*" standing alone included, is none.
+  if (pos + 1 >= line.size() || !may_begin_screen_word(line[pos], line[pos + 1])) return false;
+  auto live = screen_matcher.all;
+  std::size_t i = 0;
+  for (; pos + i < line.size() && !ends_lexeme(line[pos + i]); ++i) {
+    live = screen_matcher.narrow(live, i, to_lower(line[pos + i]));
+    if (live == 0) return false;  // no keyword goes on like this
+  }
+  return screen_matcher.spelled(live, i) != screen_words.size();
 }
 
 }  // namespace kerfit

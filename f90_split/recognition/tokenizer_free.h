@@ -26,6 +26,12 @@ bool get_next_lexeme_free(std::string_view line, std::size_t& pos, token_text& l
 // whenever it returns one of the words that set them.
 bool get_next_token_free(std::string_view line, std::size_t& pos, token& tok);
 
+// False when the lexeme at `pos` (after blanks) is certainly an
+// `other_token` and not ABSTRACT, so no line that begins with it can matter:
+// it reads only as far as it takes to see that. True for every keyword.
+// Never moves `pos` or sets a flag.
+bool may_begin_with_keyword_free(std::string_view line, std::size_t pos);
+
 // True when no token is left from `pos`. Reads on a copy of `pos`; reading the
 // token it throws away may still set a per-line flag.
 bool no_more_tokens(std::string_view line, std::size_t pos);
