@@ -11,7 +11,7 @@ namespace kerfit {
 namespace {
 
 constexpr std::size_t output_buffer_size = std::size_t{256} * 1024;
-constexpr std::size_t direct_write_size = std::size_t{64} * 1024;
+constexpr std::size_t direct_write_size = std::size_t{16} * 1024;
 
 before_create_hook current_before_create = nullptr;
 

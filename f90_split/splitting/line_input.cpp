@@ -205,14 +205,22 @@ void keep_written_lines_quietly() {
   run.sink = run_sink::none;
 }
 
+void settle_written_lines() {
+  if (run.sink == run_sink::writing) settle_run();
+}
+
 void flush_buffer() {
   if (!flags.unit_selected || !current_output().is_open()) {
     drop_held_lines();
     return;
   }
-  settle_run();
+  settle_written_lines();
+  // The store has the held lines that came before the run in hand.
   if (!held.drain([](std::string_view bytes) { return current_output().write(bytes); }))
     write_failed(buffer.line_number);
+  // Held lines still in the read block lie just before the unit's first
+  // line: they become the start of its run, without a copy.
+  if (run.sink == run_sink::holding) run.sink = run_sink::writing;
   buffer.held_count = 0;
 }
 

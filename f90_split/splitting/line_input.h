@@ -90,6 +90,10 @@ void drop_held_lines();
 // the run in hand. The line reader calls it before its block moves.
 void settle_held_and_written_lines();
 
+// Passes on the run in hand when it is bound for the output file: before the
+// file is closed.
+void settle_written_lines();
+
 // At a fatal error: the written lines in hand go to the output file, and a
 // failure is ignored.
 void keep_written_lines_quietly();

@@ -13,6 +13,7 @@ output_file out;
 bool parked = false;  // `out` is open but its unit has ended
 
 void close_or_fail() {
+  settle_written_lines();
   parked = false;
   if (out.close()) return;
   message_line(out_stream::err)

@@ -61,17 +61,20 @@ bool is_blank_line(std::string_view field) {
   return true;
 }
 
-// Comment, blank and preprocessor lines, as opposed to statements.
-bool is_comment_line(std::string_view field) {
-  if (is_blank_line(field)) return true;
-  if (!cmd_options.free_form) {
-    switch (field.front()) {
-      case 'C': case 'c': case '*': case '!': case 'D': case 'd': case '#':
-        return true;
-      default:
-        break;
-    }
+constexpr bool is_fixed_comment_mark(char c) {
+  switch (c) {
+    case 'C': case 'c': case '*': case '!': case 'D': case 'd': case '#':
+      return true;
+    default:
+      return false;
   }
+}
+
+// Comment, blank and preprocessor lines, as opposed to statements. Most held
+// lines are comments: in fixed form column 1 tells at once.
+bool is_comment_line(std::string_view field) {
+  if (!cmd_options.free_form && !field.empty() && is_fixed_comment_mark(field.front())) return true;
+  if (is_blank_line(field)) return true;
   std::size_t pos = 0;
   const char first = next_non_blank_non_comment(field, pos);
   return first == '\0' || first == '#';
@@ -88,8 +91,8 @@ void report_unexpected(std::string_view what, line_type type) {
 
 void hold(const source_line& line, std::string_view field, line_type type) {
   buffer_line(line);
-  if (!is_comment_line(field)) d.held_statement = true;
-  if (!is_blank_line(field)) d.held_text = true;
+  if (!d.held_statement && !is_comment_line(field)) d.held_statement = true;
+  if (!d.held_text && !is_blank_line(field)) d.held_text = true;
   if (type == line_type::interface_start) ++d.interface_depth;
   if (type == line_type::interface_end) --d.interface_depth;
 }
