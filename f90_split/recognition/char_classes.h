@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -63,15 +64,23 @@ inline char next_non_blank_non_comment(std::string_view line, std::size_t& pos) 
 }
 
 // The same step over the indentation at the start of a line, which is often
-// long: blanks are passed eight at a time, then one by one from the first
-// group that holds anything else (a tab, or the text).
+// long: eight bytes are compared with blanks at once, and the first that is
+// none ends the step or hands over to the one-by-one step (a tab).
 inline char skip_indentation(std::string_view line, std::size_t& pos) {
   constexpr std::uint64_t eight_blanks = 0x2020202020202020u;
   while (pos + 8 <= line.size()) {
     std::uint64_t bytes;
     std::memcpy(&bytes, line.data() + pos, 8);
-    if (bytes != eight_blanks) break;
-    pos += 8;
+    const std::uint64_t differ = bytes ^ eight_blanks;
+    if (differ == 0) {
+      pos += 8;
+      continue;
+    }
+    // The first byte in memory is the lowest on a little-endian machine.
+    const int bit = std::endian::native == std::endian::little ? std::countr_zero(differ)
+                                                               : std::countl_zero(differ);
+    pos += static_cast<std::size_t>(bit / 8);
+    break;
   }
   return next_non_blank_non_comment(line, pos);
 }

@@ -133,29 +133,22 @@ bool is_module_procedure(std::string_view line, std::size_t pos) {
   return get_next_token_free(line, pos, tok) && is_word(tok, "procedure");
 }
 
-// True when the next token is a prefix word (a type word, RECURSIVE, PURE...,
-// or MODULE as a prefix) and the words after it lead to a unit keyword; the
+// From just past a prefix word (a type word, RECURSIVE, PURE..., or MODULE
+// as a prefix): true when the words after it lead to a unit keyword; the
 // name is the one that keyword delivers and `pos` stands just past it. The
 // scan passes only over what can stand in a prefix: prefix words, PRECISION,
 // "*", digits and balanced parentheses with whatever they hold
 // («CHARACTER(LEN=*)», «REAL*8», «TYPE(point)»). Anything else stops it, so
 // «CHARACTER*20 :: s = 'a function of x'» and «TYPE point» are no function.
-bool is_prefixed_function_free(std::string_view line, std::size_t& pos, unit_name_field_t& name) {
-  std::size_t copy = pos;
+bool prefix_leads_to_unit(std::string_view line, std::size_t copy, std::size_t& pos,
+                          unit_name_field_t& name) {
   token tok;
-  if (!is_module_prefix(line, copy)) {
-    if (!get_next_token_free(line, copy, tok) || tok.type != token_type::prefix_keyword)
-      return false;
-  } else {
-    (void)get_next_token_free(line, copy, tok);  // MODULE itself
-  }
-  std::int32_t depth = 0;
   for (;;) {
     std::size_t after = copy;
     if (!get_next_token_free(line, after, tok)) return false;
-    // Outside parentheses a unit keyword ends the scan, unless it is a MODULE
-    // that prefixes the procedure: «MODULE PURE FUNCTION f(x)».
-    if (depth == 0 && tok.type == token_type::prog_unit_keyword) {
+    // A unit keyword ends the scan, unless it is a MODULE that prefixes the
+    // procedure: «MODULE PURE FUNCTION f(x)».
+    if (tok.type == token_type::prog_unit_keyword) {
       if (!is_module_prefix(line, copy)) {
         const bool found = is_prog_unit_keyword_free(line, copy, name);
         pos = copy;
@@ -166,16 +159,27 @@ bool is_prefixed_function_free(std::string_view line, std::size_t& pos, unit_nam
     }
     copy = after;
     if (is_word(tok, "(")) {
-      ++depth;
-    } else if (is_word(tok, ")")) {
-      if (depth == 0) return false;
-      --depth;
-    } else if (depth == 0) {
-      const bool passes = tok.type == token_type::prefix_keyword || is_word(tok, "precision") ||
-                          is_word(tok, "*") || (tok.text.len == 1 && is_numeric(tok.text.chars[0]));
-      if (!passes) return false;
+      if (!skip_to_closing_parenthesis_free(line, copy)) return false;
+      continue;
     }
+    const bool passes = tok.type == token_type::prefix_keyword || is_word(tok, "precision") ||
+                        is_word(tok, "*") || (tok.text.len == 1 && is_numeric(tok.text.chars[0]));
+    if (!passes) return false;  // a ")" without its "(" too
   }
+}
+
+// True when the next token is a prefix word, or MODULE as a prefix, and the
+// words after it lead to a unit keyword (prefix_leads_to_unit).
+bool is_prefixed_function_free(std::string_view line, std::size_t& pos, unit_name_field_t& name) {
+  std::size_t copy = pos;
+  token tok;
+  if (!is_module_prefix(line, copy)) {
+    if (!get_next_token_free(line, copy, tok) || tok.type != token_type::prefix_keyword)
+      return false;
+  } else {
+    (void)get_next_token_free(line, copy, tok);  // MODULE itself
+  }
+  return prefix_leads_to_unit(line, copy, pos, name);
 }
 
 }  // namespace
@@ -238,8 +242,8 @@ line_type classify_line_free(std::string_view line, unit_name_field_t& name) {
         case token_type::interface_keyword:
           return line_type::interface_end;
         case token_type::prefix_keyword:
-          return is_prefixed_function_free(line, pos, name) ? line_type::prog_unit_start
-                                                            : line_type::other_line;
+          return prefix_leads_to_unit(line, after_second, pos, name) ? line_type::prog_unit_start
+                                                                     : line_type::other_line;
         case token_type::end_keyword:
         case token_type::endprogunit_keyword:
         case token_type::endinterface_keyword:
@@ -250,8 +254,8 @@ line_type classify_line_free(std::string_view line, unit_name_field_t& name) {
       return line_type::other_line;
     }
     case token_type::prefix_keyword:
-      return is_prefixed_function_free(line, pos, name) ? line_type::prog_unit_start
-                                                        : line_type::other_line;
+      return prefix_leads_to_unit(line, after_first, pos, name) ? line_type::prog_unit_start
+                                                                : line_type::other_line;
     case token_type::other_token:
     case token_type::no_token:
       break;

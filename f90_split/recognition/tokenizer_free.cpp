@@ -189,23 +189,70 @@ bool get_next_token_free(std::string_view line, std::size_t& pos, token& tok) {
   return true;
 }
 
+bool skip_to_closing_parenthesis_free(std::string_view line, std::size_t& pos) {
+  for (int depth = 1;;) {
+    next_non_blank_non_comment(line, pos);
+    if (pos >= line.size() || line[pos] == '!') return false;
+    const char c = line[pos];
+    if (c == '(' || c == ')') {
+      ++pos;
+      depth += c == '(' ? 1 : -1;
+      if (depth == 0) return true;
+    } else if (stands_alone(c)) {
+      ++pos;
+    } else if (const char first = to_lower(c); first == 'p' || first == 'b') {
+      // PROGRAM, BLOCKDATA and BLOCK DATA set a per-line flag wherever they
+      // are read, so such a lexeme is read as a token.
+      token tok;
+      (void)get_next_token_free(line, pos, tok);
+    } else {
+      do ++pos;
+      while (pos < line.size() && !ends_lexeme(line[pos]));
+    }
+  }
+}
+
 bool no_more_tokens(std::string_view line, std::size_t pos) {
   token scratch;
   return !get_next_token_free(line, pos, scratch);
 }
 
-bool may_begin_with_keyword_free(std::string_view line, std::size_t pos) {
-  next_non_blank_non_comment(line, pos);
+namespace {
+
+constexpr std::size_t end_word = [] {
+  for (std::size_t k = 0; k < screen_words.size(); ++k)
+    if (screen_words[k] == "end") return k;
+  return screen_words.size();
+}();
+
+// The screen word that the lexeme at `pos` (a significant character) spells,
+// or screen_words.size(); `pos` moves past what was read.
+std::size_t screen_word_at(std::string_view line, std::size_t& pos) {
   // Every screen word begins with two letters; a lexeme begun by anything
   // else, a digit, "(", ")" or "*" standing alone included, is none.
-  if (pos + 1 >= line.size() || !may_begin_screen_word(line[pos], line[pos + 1])) return false;
+  if (pos + 1 >= line.size() || !may_begin_screen_word(line[pos], line[pos + 1]))
+    return screen_words.size();
   auto live = screen_matcher.all;
   std::size_t i = 0;
   for (; pos + i < line.size() && !ends_lexeme(line[pos + i]); ++i) {
     live = screen_matcher.narrow(live, i, to_lower(line[pos + i]));
-    if (live == 0) return false;  // no keyword goes on like this
+    if (live == 0) return screen_words.size();  // no keyword goes on like this
   }
-  return screen_matcher.spelled(live, i) != screen_words.size();
+  pos += i;
+  return screen_matcher.spelled(live, i);
+}
+
+}  // namespace
+
+bool may_begin_with_keyword_free(std::string_view line, std::size_t pos) {
+  next_non_blank_non_comment(line, pos);
+  const std::size_t word = screen_word_at(line, pos);
+  if (word != end_word) return word != screen_words.size();
+  // END matters alone, or before a word of the screen (a unit keyword,
+  // INTERFACE, a prefix word); END DO, END IF and the like do not.
+  if (next_non_blank_non_comment(line, pos) == '\0' && (pos >= line.size() || line[pos] == '!'))
+    return true;
+  return screen_word_at(line, pos) != screen_words.size();
 }
 
 }  // namespace kerfit

@@ -26,11 +26,18 @@ bool get_next_lexeme_free(std::string_view line, std::size_t& pos, token_text& l
 // whenever it returns one of the words that set them.
 bool get_next_token_free(std::string_view line, std::size_t& pos, token& tok);
 
-// False when the lexeme at `pos` (after blanks) is certainly an
-// `other_token` and not ABSTRACT, so no line that begins with it can matter:
-// it reads only as far as it takes to see that. True for every keyword.
-// Never moves `pos` or sets a flag.
+// False when no statement that begins at `pos` can be of a line type that
+// matters: its first lexeme is certainly an `other_token` and not ABSTRACT,
+// or it is END followed by such a lexeme (END DO, END IF). It reads only as
+// far as it takes to see that; true for every other keyword. Never moves
+// `pos` or sets a flag.
 bool may_begin_with_keyword_free(std::string_view line, std::size_t pos);
+
+// Steps `pos` from just past a "(" to just past its matching ")", over the
+// tokens in between as get_next_token_free would read them (so the per-line
+// flags come out the same), but copying only those that may set a flag.
+// False, `pos` undefined, when the line or a "!" comment ends first.
+bool skip_to_closing_parenthesis_free(std::string_view line, std::size_t& pos);
 
 // True when no token is left from `pos`. Reads on a copy of `pos`; reading the
 // token it throws away may still set a per-line flag.
