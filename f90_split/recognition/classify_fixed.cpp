@@ -83,6 +83,15 @@ bool is_abstract_interface(std::string_view line, std::size_t pos) {
 
 // The rest of a statement that begins with END, from just past it.
 line_type classify_after_end(std::string_view line, std::size_t& p, unit_name_field_t& name) {
+  // END IF, END DO, ENDFILE: a word that can spell no keyword follows, so
+  // none of the tests below can claim the line. (The end test reads a free-
+  // form lexeme there, which sets a per-line flag when it is PROGRAM or
+  // BLOCK DATA, even cut off in ways that no fixed-form keyword is: words
+  // that begin with those letters take the tests.)
+  if (std::size_t next = p; next_non_blank_non_comment(line, next) != '\0' &&
+                            to_lower(line[next]) != 'b' && to_lower(line[next]) != 'p' &&
+                            !may_begin_with_keyword_fixed(line, next))
+    return line_type::other_line;
   if (is_prog_unit_keyword_fixed(line, p, name)) return line_type::prog_unit_end;
   if (is_interface_keyword_fixed(line, p)) return line_type::interface_end;
   if (no_more_tokens(line, p)) return line_type::prog_unit_end;  // END [! comment]
@@ -114,8 +123,8 @@ line_type classify_line_fixed(std::string_view line, unit_name_field_t& name) {
   (void)get_next_token_fixed(line, after_first, first);
   switch (first.type) {
     case token_type::prefix_keyword:
-      return is_prefixed_function_fixed(line, p, name) ? line_type::prog_unit_start
-                                                       : line_type::other_line;
+      return prefix_leads_to_unit_fixed(line, after_first, p, name) ? line_type::prog_unit_start
+                                                                    : line_type::other_line;
     case token_type::interface_keyword:
       return line_type::interface_start;
     case token_type::end_keyword:

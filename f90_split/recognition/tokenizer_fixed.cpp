@@ -289,8 +289,21 @@ bool is_prefixed_function_fixed(std::string_view line, std::size_t& pos, unit_na
   const bool module_prefix = tok.type == token_type::prog_unit_keyword &&
                              is_word(tok, "module") && module_prefixes_procedure(line, at);
   if (tok.type != token_type::prefix_keyword && !module_prefix) return false;
+  return prefix_leads_to_unit_fixed(line, at, pos, name);
+}
+
+bool prefix_leads_to_unit_fixed(std::string_view line, std::size_t at, std::size_t& pos,
+                                unit_name_field_t& name) {
+  name.len = 0;
+  token tok;
   for (;;) {
     std::size_t next = at;
+    // A token that can spell no keyword and is no digit, "*" or "(" cannot
+    // stand in a prefix: seen from its first letters, not read whole.
+    if (!significant_char_at(line, next)) return false;
+    if (const char c = line[next]; !is_numeric(c) && class_of(c) != char_class::paren_star &&
+                                   !may_begin_with_keyword_fixed(line, next))
+      return false;
     if (!get_next_token_fixed(line, next, tok)) return false;
     // Only a unit keyword can end the scan; others are read once.
     if (tok.type == token_type::prog_unit_keyword && is_prog_unit_keyword_fixed(line, at, name)) {

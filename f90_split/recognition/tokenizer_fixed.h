@@ -53,6 +53,12 @@ bool is_prog_unit_keyword_fixed(std::string_view line, std::size_t& pos, unit_na
 // follows on this line). Always sets `name.len` to 0 first.
 bool is_prefixed_function_fixed(std::string_view line, std::size_t& pos, unit_name_field_t& name);
 
+// The same scan from `at`, just past a prefix word already read: true when
+// the words after it lead to a unit keyword; then `pos` moves just past it
+// and `name` holds the name after it. Always sets `name.len` to 0 first.
+bool prefix_leads_to_unit_fixed(std::string_view line, std::size_t at, std::size_t& pos,
+                                unit_name_field_t& name);
+
 // True when the next token is INTERFACE; then `pos` moves past it.
 bool is_interface_keyword_fixed(std::string_view line, std::size_t& pos);
 
