@@ -28,11 +28,16 @@ class keyword_matcher {
   static constexpr int bits = static_cast<int>(sizeof(set) * 8);
   static constexpr set all = N == bits ? ~set{0} : (set{1} << N) - 1;
 
+  // The words are lower case; the letters A to Z narrow like a to z.
   constexpr explicit keyword_matcher(const std::array<std::string_view, N>& words)
       : words_(words) {
     for (std::size_t k = 0; k < N; ++k)
-      for (std::size_t i = 0; i < words[k].size(); ++i)
-        with_[i][static_cast<unsigned char>(words[k][i])] |= set{1} << k;
+      for (std::size_t i = 0; i < words[k].size(); ++i) {
+        const char c = words[k][i];
+        with_[i][static_cast<unsigned char>(c)] |= set{1} << k;
+        if (c >= 'a' && c <= 'z')
+          with_[i][static_cast<unsigned char>(c - 'a' + 'A')] |= set{1} << k;
+      }
   }
 
   // Narrows `live` by character `c` at index `i` of the text.

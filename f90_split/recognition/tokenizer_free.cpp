@@ -107,19 +107,28 @@ constexpr keyword_matcher<screen_words.size()> screen_matcher(screen_words);
 static_assert(screen_matcher.find("abstract") != screen_words.size());
 static_assert(screen_matcher.find("abstracts") == screen_words.size());
 
-// For each first letter, the second letters that the screen words go on
-// with: one look at two letters turns most words away.
-constexpr auto second_letters = [] {
-  std::array<std::uint32_t, 26> t{};
-  for (std::string_view word : screen_words)
-    t[static_cast<std::size_t>(word[0] - 'a')] |= std::uint32_t{1} << (word[1] - 'a');
+// For each byte, the letters that a screen word beginning with it goes on
+// with (as bits), and the bit of each letter: one look at two bytes, in
+// either case, turns most words away.
+constexpr auto letter_bit = [] {
+  std::array<std::uint32_t, 256> t{};
+  for (int c = 'a'; c <= 'z'; ++c)
+    t[static_cast<std::size_t>(c)] = t[static_cast<std::size_t>(c - 'a' + 'A')] = std::uint32_t{1}
+                                                                                  << (c - 'a');
+  return t;
+}();
+constexpr auto letters_after = [] {
+  std::array<std::uint32_t, 256> t{};
+  for (std::string_view word : screen_words) {
+    const auto lower = static_cast<std::size_t>(static_cast<unsigned char>(word[0]));
+    t[lower] |= letter_bit[static_cast<unsigned char>(word[1])];
+    t[lower - 'a' + 'A'] = t[lower];
+  }
   return t;
 }();
 constexpr bool may_begin_screen_word(char first, char second) {
-  const char a = to_lower(first);
-  const char b = to_lower(second);
-  if (a < 'a' || a > 'z' || b < 'a' || b > 'z') return false;
-  return ((second_letters[static_cast<std::size_t>(a - 'a')] >> (b - 'a')) & 1U) != 0;
+  return (letters_after[static_cast<unsigned char>(first)] &
+          letter_bit[static_cast<unsigned char>(second)]) != 0;
 }
 static_assert(may_begin_screen_word('E', 'n') && may_begin_screen_word('a', 'B'));
 static_assert(!may_begin_screen_word('c', 'a') && !may_begin_screen_word('x', '='));
@@ -235,7 +244,7 @@ std::size_t screen_word_at(std::string_view line, std::size_t& pos) {
   auto live = screen_matcher.all;
   std::size_t i = 0;
   for (; pos + i < line.size() && !ends_lexeme(line[pos + i]); ++i) {
-    live = screen_matcher.narrow(live, i, to_lower(line[pos + i]));
+    live = screen_matcher.narrow(live, i, line[pos + i]);
     if (live == 0) return screen_words.size();  // no keyword goes on like this
   }
   pos += i;
