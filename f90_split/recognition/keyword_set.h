@@ -29,15 +29,19 @@ class keyword_matcher {
   static constexpr set all = N == bits ? ~set{0} : (set{1} << N) - 1;
 
   // The words are lower case; the letters A to Z narrow like a to z.
-  constexpr explicit keyword_matcher(const std::array<std::string_view, N>& words)
-      : words_(words) {
-    for (std::size_t k = 0; k < N; ++k)
+  constexpr explicit keyword_matcher(const std::array<std::string_view, N>& words) {
+    for (std::size_t k = 0; k < N; ++k) {
+      // A longer word could never be found; in a constant expression this
+      // stops the build.
+      if (words[k].size() > longest) throw "keyword longer than keyword_matcher::longest";
+      of_length_[words[k].size()] |= set{1} << k;
       for (std::size_t i = 0; i < words[k].size(); ++i) {
         const char c = words[k][i];
         with_[i][static_cast<unsigned char>(c)] |= set{1} << k;
         if (c >= 'a' && c <= 'z')
           with_[i][static_cast<unsigned char>(c - 'a' + 'A')] |= set{1} << k;
       }
+    }
   }
 
   // Narrows `live` by character `c` at index `i` of the text.
@@ -48,11 +52,9 @@ class keyword_matcher {
   // The index of the keyword in `live` that is `len` characters long, or N:
   // a text of that length that narrowed `live` spells it.
   [[nodiscard]] constexpr std::size_t spelled(set live, std::size_t len) const {
-    for (; live != 0; live &= live - 1) {
-      const auto k = static_cast<std::size_t>(__builtin_ctzll(live));
-      if (words_[k].size() == len) return k;
-    }
-    return N;
+    if (len > longest) return N;
+    const set whole = live & of_length_[len];
+    return whole == 0 ? N : static_cast<std::size_t>(__builtin_ctzll(whole));
   }
 
   // The index of the keyword that `text` spells as a whole, or N.
@@ -63,8 +65,8 @@ class keyword_matcher {
   }
 
  private:
-  std::array<std::string_view, N> words_;
   std::array<std::array<set, 256>, longest> with_{};
+  std::array<set, longest + 1> of_length_{};  // the keywords of each length
 };
 
 // Builds the matcher for the `word` fields of a table of rows.

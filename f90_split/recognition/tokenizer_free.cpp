@@ -107,9 +107,9 @@ constexpr keyword_matcher<screen_words.size()> screen_matcher(screen_words);
 static_assert(screen_matcher.find("abstract") != screen_words.size());
 static_assert(screen_matcher.find("abstracts") == screen_words.size());
 
-// For each byte, the letters that a screen word beginning with it goes on
-// with (as bits), and the bit of each letter: one look at two bytes, in
-// either case, turns most words away.
+// The letters that screen words go on with after their first two, as bits,
+// by those two: one look at three bytes, in either case, turns most words
+// away before any is matched.
 constexpr auto letter_bit = [] {
   std::array<std::uint32_t, 256> t{};
   for (int c = 'a'; c <= 'z'; ++c)
@@ -117,21 +117,39 @@ constexpr auto letter_bit = [] {
                                                                                   << (c - 'a');
   return t;
 }();
-constexpr auto letters_after = [] {
-  std::array<std::uint32_t, 256> t{};
+constexpr std::size_t no_letter = 26;
+constexpr auto letter_index = [] {
+  std::array<std::uint8_t, 256> t{};
+  t.fill(no_letter);
+  for (int c = 'a'; c <= 'z'; ++c)
+    t[static_cast<std::size_t>(c)] = t[static_cast<std::size_t>(c - 'a' + 'A')] =
+        static_cast<std::uint8_t>(c - 'a');
+  return t;
+}();
+// Indexed by first letter * 27 + second letter; the 27th row and column
+// stand for any byte that is no letter and stay empty.
+constexpr auto third_letters = [] {
+  std::array<std::uint32_t, 27 * 27> t{};
   for (std::string_view word : screen_words) {
-    const auto lower = static_cast<std::size_t>(static_cast<unsigned char>(word[0]));
-    t[lower] |= letter_bit[static_cast<unsigned char>(word[1])];
-    t[lower - 'a' + 'A'] = t[lower];
+    const std::size_t pair = letter_index[static_cast<unsigned char>(word[0])] * std::size_t{27} +
+                             letter_index[static_cast<unsigned char>(word[1])];
+    t[pair] |= letter_bit[static_cast<unsigned char>(word[2])];
   }
   return t;
 }();
-constexpr bool may_begin_screen_word(char first, char second) {
-  return (letters_after[static_cast<unsigned char>(first)] &
-          letter_bit[static_cast<unsigned char>(second)]) != 0;
+constexpr bool may_begin_screen_word(char first, char second, char third) {
+  const std::size_t pair = letter_index[static_cast<unsigned char>(first)] * std::size_t{27} +
+                           letter_index[static_cast<unsigned char>(second)];
+  return (third_letters[pair] & letter_bit[static_cast<unsigned char>(third)]) != 0;
 }
-static_assert(may_begin_screen_word('E', 'n') && may_begin_screen_word('a', 'B'));
-static_assert(!may_begin_screen_word('c', 'a') && !may_begin_screen_word('x', '='));
+static_assert([] {
+  for (std::string_view word : screen_words)
+    if (word.size() < 3) return false;  // the look at three bytes needs three letters
+  return true;
+}());
+static_assert(may_begin_screen_word('E', 'n', 'D') && may_begin_screen_word('a', 'B', 's'));
+static_assert(!may_begin_screen_word('r', 'e', 's') && !may_begin_screen_word('d', 'o', ' '));
+static_assert(!may_begin_screen_word('c', 'a', 'l') && !may_begin_screen_word('x', '=', '1'));
 
 // BLOCK DATA and ENDBLOCK DATA: a second cursor one character past the one
 // that ended the first word looks for the lexeme "data".
@@ -150,38 +168,66 @@ void set_text(token_text& text, std::string_view word) {
 
 }  // namespace
 
-bool get_next_lexeme_free(std::string_view line, std::size_t& pos, token_text& lexeme) {
-  if (next_non_blank_non_comment(line, pos) == '\0' && (pos >= line.size() || line[pos] == '!'))
-    return false;
+namespace {
+
+// Reads the lexeme at `pos` (a significant character) into `lexeme`, lower-
+// cased, narrowing the keyword candidates as it goes; `pos` moves past it.
+// Returns the candidates that the lexeme's text leaves.
+inline auto read_lexeme(std::string_view line, std::size_t& pos, token_text& lexeme) {
   // Lines from the reader are at most 132 columns, so a lexeme always fits;
   // a longer view handed in by another caller keeps only the field's worth of
   // text (no keyword is that long) while the cursor still passes the lexeme.
   const std::string_view rest = line.substr(pos);
   const std::size_t room = rest.size() < lexeme.chars.size() ? rest.size() : lexeme.chars.size();
   lexeme.chars[0] = to_lower(rest[0]);
+  auto live = free_matcher.narrow(free_matcher.all, 0, rest[0]);
   std::size_t n = 1;
   if (!stands_alone(rest[0])) {
-    for (; n < room && !ends_lexeme(rest[n]); ++n) lexeme.chars[n] = to_lower(rest[n]);
+    for (; n < room && !ends_lexeme(rest[n]); ++n) {
+      lexeme.chars[n] = to_lower(rest[n]);
+      live = free_matcher.narrow(live, n, rest[n]);
+    }
     while (n < rest.size() && !ends_lexeme(rest[n])) ++n;
   }
   lexeme.len = static_cast<std::int32_t>(n < room ? n : room);
   pos += n;
+  return live;
+}
+
+constexpr std::size_t index_of(std::string_view word) {
+  for (std::size_t k = 0; k < free_keywords.size(); ++k)
+    if (free_keywords[k].word == word) return k;
+  return not_a_keyword;
+}
+constexpr std::size_t block_word = index_of("block");
+constexpr std::size_t endblock_word = index_of("endblock");
+constexpr std::size_t program_word = index_of("program");
+constexpr std::size_t blockdata_word = index_of("blockdata");
+static_assert(block_word != not_a_keyword && endblock_word != not_a_keyword &&
+              program_word != not_a_keyword && blockdata_word != not_a_keyword);
+
+}  // namespace
+
+bool get_next_lexeme_free(std::string_view line, std::size_t& pos, token_text& lexeme) {
+  if (next_non_blank_non_comment(line, pos) == '\0' && (pos >= line.size() || line[pos] == '!'))
+    return false;
+  (void)read_lexeme(line, pos, lexeme);
   return true;
 }
 
 bool get_next_token_free(std::string_view line, std::size_t& pos, token& tok) {
   tok.type = token_type::other_token;
-  if (!get_next_lexeme_free(line, pos, tok.text)) {
+  if (next_non_blank_non_comment(line, pos) == '\0' && (pos >= line.size() || line[pos] == '!')) {
     tok.type = token_type::no_token;
     return false;
   }
-  const std::string_view lexeme = tok.text.view();
-  if (lexeme.size() == 1) return true;
-  const std::size_t k = free_matcher.find(lexeme);
+  const auto live = read_lexeme(line, pos, tok.text);
+  if (tok.text.len == 1) return true;
+  const std::size_t k = free_matcher.spelled(live, static_cast<std::size_t>(tok.text.len));
   if (k == not_a_keyword) return true;
 
-  if (lexeme == "block" || lexeme == "endblock") {
-    const bool ends = lexeme == "endblock";
+  if (k == block_word || k == endblock_word) {
+    const bool ends = k == endblock_word;
     std::size_t after_data = 0;
     if (data_follows(line, pos, after_data)) {
       tok.type = ends ? token_type::endprogunit_keyword : token_type::prog_unit_keyword;
@@ -193,8 +239,8 @@ bool get_next_token_free(std::string_view line, std::size_t& pos, token& tok) {
   }
 
   tok.type = free_keywords[k].type;
-  if (lexeme == "program") flags.program_seen = true;
-  if (lexeme == "blockdata") flags.block_data_seen = true;
+  if (k == program_word) flags.program_seen = true;
+  if (k == blockdata_word) flags.block_data_seen = true;
   return true;
 }
 
@@ -237,9 +283,9 @@ constexpr std::size_t end_word = [] {
 // The screen word that the lexeme at `pos` (a significant character) spells,
 // or screen_words.size(); `pos` moves past what was read.
 std::size_t screen_word_at(std::string_view line, std::size_t& pos) {
-  // Every screen word begins with two letters; a lexeme begun by anything
+  // Every screen word begins with three letters; a lexeme begun by anything
   // else, a digit, "(", ")" or "*" standing alone included, is none.
-  if (pos + 1 >= line.size() || !may_begin_screen_word(line[pos], line[pos + 1]))
+  if (pos + 2 >= line.size() || !may_begin_screen_word(line[pos], line[pos + 1], line[pos + 2]))
     return screen_words.size();
   auto live = screen_matcher.all;
   std::size_t i = 0;
