@@ -69,6 +69,44 @@ class keyword_matcher {
   std::array<set, longest + 1> of_length_{};  // the keywords of each length
 };
 
+// A first look at three bytes: whether any of a list of words (lower case,
+// each at least three letters long) begins with them, in either case. Two
+// table loads and a mask; a byte that is no letter begins no word.
+class three_letter_screen {
+ public:
+  template <std::size_t N>
+  constexpr explicit three_letter_screen(const std::array<std::string_view, N>& words) {
+    for (int c = 'a'; c <= 'z'; ++c) {
+      const auto lower = static_cast<std::size_t>(c);
+      const auto upper = static_cast<std::size_t>(c - 'a' + 'A');
+      index_[lower] = index_[upper] = static_cast<std::uint8_t>(c - 'a');
+      bit_[lower] = bit_[upper] = std::uint32_t{1} << (c - 'a');
+    }
+    for (std::string_view word : words) {
+      if (word.size() < 3) throw "a screened word needs three letters";
+      third_[pair(word[0], word[1])] |= bit_[static_cast<unsigned char>(word[2])];
+    }
+  }
+
+  [[nodiscard]] constexpr bool may_begin(char first, char second, char third) const {
+    return (third_[pair(first, second)] & bit_[static_cast<unsigned char>(third)]) != 0;
+  }
+
+ private:
+  static constexpr std::uint8_t no_letter = 26;  // its row and column stay empty
+  [[nodiscard]] constexpr std::size_t pair(char first, char second) const {
+    return index_[static_cast<unsigned char>(first)] * std::size_t{27} +
+           index_[static_cast<unsigned char>(second)];
+  }
+  std::array<std::uint8_t, 256> index_ = [] {
+    std::array<std::uint8_t, 256> t{};
+    t.fill(no_letter);
+    return t;
+  }();
+  std::array<std::uint32_t, 256> bit_{};
+  std::array<std::uint32_t, 27 * 27> third_{};
+};
+
 // Builds the matcher for the `word` fields of a table of rows.
 template <typename Row, std::size_t N>
 constexpr keyword_matcher<N> matcher_for(const std::array<Row, N>& rows) {

@@ -233,8 +233,33 @@ bool get_next_token_fixed(std::string_view line, std::size_t& pos, token& tok) {
   }
 }
 
+namespace {
+
+constexpr std::string_view abstract = "abstract";
+
+// The keywords and ABSTRACT, for a first look at three bytes.
+constexpr auto opening_words = [] {
+  std::array<std::string_view, fixed_keywords.size() + 1> words{};
+  for (std::size_t k = 0; k < fixed_keywords.size(); ++k) words[k] = fixed_keywords[k].word;
+  words[fixed_keywords.size()] = abstract;
+  return words;
+}();
+constexpr three_letter_screen first_letters(opening_words);
+
+}  // namespace
+
 bool may_begin_with_keyword_fixed(std::string_view line, std::size_t pos) {
-  constexpr std::string_view abstract = "abstract";
+  // Three significant bytes in a row (no blank, tab or "!" among them) that
+  // begin no keyword and not ABSTRACT: the token cannot spell one, nor is it
+  // a digit, "(", ")" or "*" that the reading below would stop at first.
+  if (pos + 3 <= line.size()) {
+    const char a = line[pos];
+    const char b = line[pos + 1];
+    const char c = line[pos + 2];
+    if (!is_blank(a) && !is_blank(b) && !is_blank(c) && a != '!' && b != '!' && c != '!' &&
+        !first_letters.may_begin(a, b, c))
+      return false;
+  }
   auto live = fixed_matcher.all;
   bool maybe_abstract = true;
   for (std::size_t i = 0; significant_char_at(line, pos); ++i, ++pos) {

@@ -107,46 +107,11 @@ constexpr keyword_matcher<screen_words.size()> screen_matcher(screen_words);
 static_assert(screen_matcher.find("abstract") != screen_words.size());
 static_assert(screen_matcher.find("abstracts") == screen_words.size());
 
-// The letters that screen words go on with after their first two, as bits,
-// by those two: one look at three bytes, in either case, turns most words
-// away before any is matched.
-constexpr auto letter_bit = [] {
-  std::array<std::uint32_t, 256> t{};
-  for (int c = 'a'; c <= 'z'; ++c)
-    t[static_cast<std::size_t>(c)] = t[static_cast<std::size_t>(c - 'a' + 'A')] = std::uint32_t{1}
-                                                                                  << (c - 'a');
-  return t;
-}();
-constexpr std::size_t no_letter = 26;
-constexpr auto letter_index = [] {
-  std::array<std::uint8_t, 256> t{};
-  t.fill(no_letter);
-  for (int c = 'a'; c <= 'z'; ++c)
-    t[static_cast<std::size_t>(c)] = t[static_cast<std::size_t>(c - 'a' + 'A')] =
-        static_cast<std::uint8_t>(c - 'a');
-  return t;
-}();
-// Indexed by first letter * 27 + second letter; the 27th row and column
-// stand for any byte that is no letter and stay empty.
-constexpr auto third_letters = [] {
-  std::array<std::uint32_t, 27 * 27> t{};
-  for (std::string_view word : screen_words) {
-    const std::size_t pair = letter_index[static_cast<unsigned char>(word[0])] * std::size_t{27} +
-                             letter_index[static_cast<unsigned char>(word[1])];
-    t[pair] |= letter_bit[static_cast<unsigned char>(word[2])];
-  }
-  return t;
-}();
+// One look at three bytes turns most words away before any is matched.
+constexpr three_letter_screen first_letters(screen_words);
 constexpr bool may_begin_screen_word(char first, char second, char third) {
-  const std::size_t pair = letter_index[static_cast<unsigned char>(first)] * std::size_t{27} +
-                           letter_index[static_cast<unsigned char>(second)];
-  return (third_letters[pair] & letter_bit[static_cast<unsigned char>(third)]) != 0;
+  return first_letters.may_begin(first, second, third);
 }
-static_assert([] {
-  for (std::string_view word : screen_words)
-    if (word.size() < 3) return false;  // the look at three bytes needs three letters
-  return true;
-}());
 static_assert(may_begin_screen_word('E', 'n', 'D') && may_begin_screen_word('a', 'B', 's'));
 static_assert(!may_begin_screen_word('r', 'e', 's') && !may_begin_screen_word('d', 'o', ' '));
 static_assert(!may_begin_screen_word('c', 'a', 'l') && !may_begin_screen_word('x', '=', '1'));

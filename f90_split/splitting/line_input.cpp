@@ -18,10 +18,10 @@ namespace {
 input_file current_input;
 held_store held;
 
-line_reader& reader() {
-  static line_reader r;
-  return r;
-}
+// One reader for the run, made before main: the per-line call takes no
+// guard for a first use.
+line_reader the_reader;
+line_reader& reader() { return the_reader; }
 
 // Lines bound for the same place that lie one after another in the read
 // block go on as one run: one copy (or one write) per run, not per line. A
@@ -128,11 +128,15 @@ std::string_view out_file_name_view() {
   return {buffer.out_file_name.data(), static_cast<std::size_t>(buffer.out_file_len)};
 }
 
-std::string_view statement_field(std::string_view text) {
+std::size_t statement_field_end() {
   const int end = cmd_options.free_form       ? free_field_end
                   : cmd_options.extend_source ? extended_field_end
                                               : fixed_field_end;
-  return text.substr(0, static_cast<std::size_t>(end));
+  return static_cast<std::size_t>(end);
+}
+
+std::string_view statement_field(std::string_view text) {
+  return text.substr(0, statement_field_end());
 }
 
 void open_in_file(std::int32_t file_index) {

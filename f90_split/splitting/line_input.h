@@ -58,6 +58,9 @@ struct source_line {
 // form (132 with -extend_source), the first 132 in free form.
 [[nodiscard]] std::string_view statement_field(std::string_view text);
 
+// The number of columns of the statement field under the options of the run.
+[[nodiscard]] std::size_t statement_field_end();
+
 // Opens input `file_index` (1-based in `cmd_options`), or standard input when
 // `in_unit` is `stdin_unit`; announces a named file unless `silent`; records
 // the input's attribute words. An input that cannot be opened is fatal.

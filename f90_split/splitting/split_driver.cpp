@@ -21,6 +21,8 @@
 // the rest follow it wherever it went.
 #include "f90_split/splitting/split_driver.h"
 
+#include <algorithm>
+
 #include "f90_split/f90_split.h"
 #include "f90_split/front_end/message.h"
 #include "f90_split/recognition/char_classes.h"
@@ -160,6 +162,7 @@ line_sink_kind on_line_inside_unit(const source_line& line, line_type type) {
 
 void process_in_file(std::int32_t file_index) {
   full_reset();
+  const std::size_t field_end = statement_field_end();
   source_line line{};
   line_sink_kind rest_of_line = line_sink_kind::dropped;
   while (read_one_line(line, file_index)) {
@@ -168,7 +171,7 @@ void process_in_file(std::int32_t file_index) {
       if (rest_of_line == line_sink_kind::written) write_line(line);
       continue;
     }
-    const std::string_view field = statement_field(line.text);
+    const std::string_view field = line.text.substr(0, std::min(line.text.size(), field_end));
     const line_type type = classify(field);
     rest_of_line = d.state == split_state::outside_unit ? on_line_outside_unit(line, field, type)
                                                         : on_line_inside_unit(line, type);
