@@ -108,6 +108,9 @@ line_sink_kind on_line_outside_unit(const source_line& line, std::string_view fi
     case line_type::interface_start:
     case line_type::interface_end:
     case line_type::other_line:
+    case line_type::contains_statement:
+    case line_type::conditional_start:
+    case line_type::conditional_end:
       hold(line, field, type);
       return line_sink_kind::held;
     case line_type::prog_unit_start:
@@ -133,6 +136,9 @@ line_sink_kind on_line_inside_unit(const source_line& line, line_type type) {
     case line_type::interface_start:
     case line_type::interface_end:
     case line_type::other_line:
+    case line_type::contains_statement:
+    case line_type::conditional_start:
+    case line_type::conditional_end:
       write_line(line);
       return line_sink_kind::written;
     case line_type::prog_unit_start:
