@@ -7,33 +7,39 @@
 //                 conditional_start / conditional_end
 //   outside_unit  prog_unit_start                        start the unit (held lines   inside_unit
 //                                                        first), write the line
-//   outside_unit  prog_unit_end, end_in_branch           write the held lines and     outside_unit;
-//                                                        the line into the last       kept_open if a
-//                                                        unit's file                  conditional is
-//   outside_unit  prog_unit_end, otherwise               start a main program (held   open
+//   outside_unit  prog_unit_end, end_in_branch           write the held lines and     outside_unit
+//                                                        the line into the last
+//                                                        unit's file, close it (*)
+//   outside_unit  prog_unit_end, otherwise               start a main program (held   outside_unit
 //                                                        lines first), write, close
-//   inside_unit   interface_start / _end                 interface_depth +1/-1, write inside_unit
-//   inside_unit   other_line, conditional_start / _end   write                        inside_unit
+//                                                        it (*)
+//   inside_unit   interface_start / interface_end        interface_depth +1/-1,       inside_unit
+//                                                        write
+//   inside_unit   other_line, conditional_start /        write                        inside_unit
+//                 conditional_end
 //   inside_unit   contains_statement                     mark the innermost level,    inside_unit
 //                                                        write
-//   inside_unit   prog_unit_start, after the innermost   open a level of its kind,    inside_unit
-//                 level's CONTAINS or in an interface    write
+//   inside_unit   prog_unit_start after the innermost    open a level of its kind,    inside_unit
+//                 level's CONTAINS, or in an interface   write
+//                 block
 //   inside_unit   prog_unit_start, otherwise             write (another spelling of   inside_unit
 //                                                        the innermost statement)
 //   inside_unit   prog_unit_end naming another kind      write (the END of a unit     inside_unit
 //                 than the innermost level's             whose statement was unseen)
 //   inside_unit   prog_unit_end, a nested level open     write, close the level       inside_unit
-//   inside_unit   prog_unit_end, the unit's own          write; close the file if no  outside_unit,
-//                                                        conditional is open          full reset;
-//                                                                                     else kept_open
-//   kept_open     conditional_end closing the last       write, close the file        outside_unit,
+//   inside_unit   prog_unit_end of the unit itself       write, close the file (*)    outside_unit,
+//                                                                                     full reset
+//   kept_open     conditional_end that closes the last   write, close the file        outside_unit,
 //                 conditional open                                                    full reset
 //   kept_open     prog_unit_start, interface_depth == 0  write (a unit joining the    inside_unit
-//                                                        file)
+//                                                        file: no notice)
 //   kept_open     any other line                         write; interface_depth as    kept_open
 //                                                        in outside_unit
 //   any           end of input                           close; held lines go where   (return)
 //                                                        nothing is lost
+//
+//   (*) While a conditional is open the file is not closed: the next state is
+//       kept_open.
 //
 // Preprocessor conditionals are counted in every state, and a file closes
 // only where none is open, so each piece preprocesses on its own: a unit
@@ -98,8 +104,8 @@ struct driver_state {
   // those of the unit, in which a unit statement is an interface body.
   std::int32_t interface_depth = 0;
   std::int32_t nesting_depth = 0;  // levels open inside the unit
-  // levels[0] is the unit; deeper levels than these are counted but their
-  // kind is not kept.
+  // levels[0] is the unit. Deeper levels than these are only counted: any
+  // END ends one, and any unit statement in one opens another.
   std::array<open_level, max_open_levels> levels{};
   bool held_statement = false;  // some held line is a statement
   bool held_text = false;       // some held line is not blank

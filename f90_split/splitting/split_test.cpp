@@ -437,6 +437,21 @@ TEST_F(Split, CutsInPreprocessedCodeAndAroundUnseenUnitStatements) {
   }
 }
 
+// Past the levels whose kind is kept, levels are still counted: any END
+// closes one and the unit still ends at its own END.
+TEST_F(Split, ContainedUnitsDeeperThanTheKeptLevels) {
+  cmd_options.free_form = true;
+  const int depth = max_open_levels + 6;
+  std::string nested;
+  for (int i = 0; i < depth; ++i) nested += "subroutine s" + std::to_string(i) + "\ncontains\n";
+  for (int i = depth - 1; i >= 0; --i) nested += "end subroutine s" + std::to_string(i) + "\n";
+  const std::string after = "function f()\nend function\n";
+  split(nested + after);
+  EXPECT_EQ(files_made(), (std::vector<std::string>{"f.f90", "s0.f90"}));
+  EXPECT_EQ(testing::read_file("s0.f90"), nested);
+  EXPECT_EQ(err_lines, "");
+}
+
 // Lines that join a file follow that file's -e selection, and a unit that
 // joins a file is never compared with the -e names.
 TEST_F(Split, JoinedLinesFollowTheSelectionOfTheFileTheyJoin) {
