@@ -92,10 +92,10 @@ bool skip_parenthesised(std::string_view line, std::size_t& pos) {
 
 // True when the next token is a unit keyword; `pos` then stands just past it
 // (past DATA for BLOCK DATA), not past the name, and `name.kind` is the
-// keyword's kind. The name is the whole next
-// lexeme when a letter follows the keyword: «SUBROUTINE foo; x = 1» names
-// «foo;». A submodule is named after the word that follows its parent in
-// parentheses: «SUBMODULE (ancestor:parent) name».
+// keyword's kind. The name is the whole next lexeme when a letter follows the
+// keyword: «SUBROUTINE foo; x = 1» names «foo;». A submodule is named after
+// the word that follows its parent in parentheses: «SUBMODULE
+// (ancestor:parent) name».
 bool is_prog_unit_keyword_free(std::string_view line, std::size_t& pos, unit_name_field_t& name) {
   name.len = 0;
   name.kind = unit_kind::none;
