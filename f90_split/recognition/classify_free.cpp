@@ -1,7 +1,9 @@
 // The free-form line classifier. A line is read as a short run of tests, each
 // asking the free-form tokenizer for the next token from a cursor:
 //
-//   blank / comment / "#" line             other_line
+//   blank / comment line                   other_line
+//   #if, #ifdef, #ifndef / #endif          conditional_start / conditional_end
+//   any other "#" line                     other_line
 //   [label] unit keyword [name]            prog_unit_start (PROGRAM and
 //                                          BLOCK DATA also without a name)
 //   INTERFACE, ABSTRACT INTERFACE          interface_start
@@ -10,6 +12,7 @@
 //   END <unit keyword> | END alone         prog_unit_end
 //   END INTERFACE                          interface_end
 //   prefix words ... FUNCTION|SUBROUTINE   prog_unit_start
+//   [label] CONTAINS [! comment]           contains_statement
 //   anything else                          other_line
 //
 // The type of the first token decides which row can apply (only a unit
@@ -23,8 +26,10 @@
 #include <cstdint>
 
 #include "f90_split/recognition/char_classes.h"
+#include "f90_split/recognition/conditional_line.h"
 #include "f90_split/recognition/token.h"
 #include "f90_split/recognition/tokenizer_free.h"
+#include "f90_split/recognition/unit_kind.h"
 
 namespace kerfit {
 namespace {
@@ -86,17 +91,20 @@ bool skip_parenthesised(std::string_view line, std::size_t& pos) {
 }
 
 // True when the next token is a unit keyword; `pos` then stands just past it
-// (past DATA for BLOCK DATA), not past the name. The name is the whole next
-// lexeme when a letter follows the keyword: «SUBROUTINE foo; x = 1» names
-// «foo;». A submodule is named after the word that follows its parent in
-// parentheses: «SUBMODULE (ancestor:parent) name».
+// (past DATA for BLOCK DATA), not past the name, and `name.kind` is the
+// keyword's kind. The name is the whole next lexeme when a letter follows the
+// keyword: «SUBROUTINE foo; x = 1» names «foo;». A submodule is named after
+// the word that follows its parent in parentheses: «SUBMODULE
+// (ancestor:parent) name».
 bool is_prog_unit_keyword_free(std::string_view line, std::size_t& pos, unit_name_field_t& name) {
   name.len = 0;
+  name.kind = unit_kind::none;
   std::size_t copy = pos;
   token tok;
   if (!get_next_token_free(line, copy, tok) || tok.type != token_type::prog_unit_keyword)
     return false;
   pos = copy;
+  name.kind = unit_kind_of_keyword(tok.text.view());
   if (is_word(tok, "submodule")) {
     std::size_t after_parent = copy;
     token next;
@@ -188,13 +196,14 @@ line_type classify_line_free(std::string_view line, unit_name_field_t& name) {
   flags.block_data_seen = false;
   flags.program_seen = false;
   name.len = 0;
+  name.kind = unit_kind::none;
   std::size_t pos = 0;
 
   // Blank and comment lines. A NUL byte in the text is a character like any
   // other, so test the position, not the returned character.
   skip_indentation(line, pos);
   if (pos >= line.size() || line[pos] == '!') return line_type::other_line;
-  if (line[pos] == '#') return line_type::other_line;  // preprocessor line
+  if (line[pos] == '#') return classify_conditional_line(line, pos);
   skip_label(line, pos);
 
   // Most lines (assignments, calls, control statements) begin with a word
@@ -224,6 +233,7 @@ line_type classify_line_free(std::string_view line, unit_name_field_t& name) {
     case token_type::interface_keyword:
       return line_type::interface_start;
     case token_type::endprogunit_keyword:
+      name.kind = unit_kind_of_keyword(first.text.view());
       return line_type::prog_unit_end;
     case token_type::endinterface_keyword:
       return line_type::interface_end;
@@ -257,6 +267,11 @@ line_type classify_line_free(std::string_view line, unit_name_field_t& name) {
       return prefix_leads_to_unit(line, after_first, pos, name) ? line_type::prog_unit_start
                                                                 : line_type::other_line;
     case token_type::other_token:
+      // CONTAINS alone; «contains;», «contains &» and «contains = 1» are
+      // other statements.
+      if (is_word(first, "contains") && no_more_tokens(line, after_first))
+        return line_type::contains_statement;
+      break;
     case token_type::no_token:
       break;
   }

@@ -16,6 +16,7 @@
 #include "f90_split/recognition/char_classes.h"
 #include "f90_split/recognition/keyword_set.h"
 #include "f90_split/recognition/tokenizer_free.h"
+#include "f90_split/recognition/unit_kind.h"
 
 namespace kerfit {
 namespace {
@@ -279,6 +280,7 @@ bool may_begin_with_keyword_fixed(std::string_view line, std::size_t pos) {
 
 bool is_prog_unit_keyword_fixed(std::string_view line, std::size_t& pos, unit_name_field_t& name) {
   name.len = 0;
+  name.kind = unit_kind::none;
   std::size_t after = pos;
   token tok;
   if (!get_next_token_fixed(line, after, tok) || tok.type != token_type::prog_unit_keyword)
@@ -290,6 +292,7 @@ bool is_prog_unit_keyword_fixed(std::string_view line, std::size_t& pos, unit_na
       (procedure_word_follows(line, after) || module_prefixes_procedure(line, after)))
     return false;
   pos = after;
+  name.kind = unit_kind_of_keyword(tok.text.view());
 
   if (is_word(tok, "submodule")) {
     std::size_t look = after;
@@ -308,6 +311,7 @@ bool is_prog_unit_keyword_fixed(std::string_view line, std::size_t& pos, unit_na
 
 bool is_prefixed_function_fixed(std::string_view line, std::size_t& pos, unit_name_field_t& name) {
   name.len = 0;
+  name.kind = unit_kind::none;
   std::size_t at = pos;
   token tok;
   if (!get_next_token_fixed(line, at, tok)) return false;
@@ -320,6 +324,7 @@ bool is_prefixed_function_fixed(std::string_view line, std::size_t& pos, unit_na
 bool prefix_leads_to_unit_fixed(std::string_view line, std::size_t at, std::size_t& pos,
                                 unit_name_field_t& name) {
   name.len = 0;
+  name.kind = unit_kind::none;
   token tok;
   for (;;) {
     std::size_t next = at;

@@ -94,7 +94,7 @@ static_assert(keyword_type("x") == token_type::other_token);
 // The screen in front of the classifier: a line matters only when its first
 // lexeme is a keyword of the table or one of these words, which open lines
 // that matter without being keywords of their own.
-constexpr std::array<std::string_view, 1> opening_words{{"abstract"}};
+constexpr std::array<std::string_view, 2> opening_words{{"abstract", "contains"}};
 
 constexpr auto screen_words = [] {
   std::array<std::string_view, free_keywords.size() + opening_words.size()> words{};

@@ -27,8 +27,9 @@ bool get_next_lexeme_free(std::string_view line, std::size_t& pos, token_text& l
 bool get_next_token_free(std::string_view line, std::size_t& pos, token& tok);
 
 // False when no statement that begins at `pos` can be of a line type that
-// matters: its first lexeme is certainly an `other_token` and not ABSTRACT,
-// or it is END followed by such a lexeme (END DO, END IF). It reads only as
+// matters: its first lexeme is certainly an `other_token` and neither
+// ABSTRACT nor CONTAINS, or it is END followed by such a lexeme (END DO, END
+// IF). It reads only as
 // far as it takes to see that; true for every other keyword. Never moves
 // `pos` or sets a flag.
 bool may_begin_with_keyword_free(std::string_view line, std::size_t pos);
