@@ -87,6 +87,8 @@ bool output_file::drain() {
 }
 
 bool output_file::write(std::string_view bytes) {
+  // Writing with no file open is refused, never buffered for nobody.
+  if (fd_ < 0) return false;
   if (bytes.size() > output_buffer_size - used_) {
     if (!drain()) return false;
     // A piece as large as the buffer goes straight out rather than through it.

@@ -56,7 +56,8 @@ class output_file {
   [[nodiscard]] create_result create_new(const char* name);
   [[nodiscard]] bool is_open() const { return fd_ >= 0; }
 
-  // Appends bytes; false when writing out a full buffer fails.
+  // Appends bytes; false when no file is open or writing out a full buffer
+  // fails.
   [[nodiscard]] bool write(std::string_view bytes);
 
   // Writes out what is buffered and closes; false when either fails.

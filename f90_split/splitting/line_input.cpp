@@ -145,8 +145,13 @@ void buffer_line(const source_line& line) {
   fatal_exit();
 }
 
-void write_line(const source_line& line) {
-  if (!flags.unit_selected) return;
+bool write_line(const source_line& line) {
+  if (!flags.unit_selected) return false;
+  write_rest_of_line(line);
+  return true;
+}
+
+void write_rest_of_line(const source_line& line) {
   output_file& out = current_output();
   if (!out.write(line.text) || !out.write(terminator_of(line.end))) write_failed();
 }

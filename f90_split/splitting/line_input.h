@@ -72,8 +72,12 @@ void close_in_file(std::int32_t file_index);
 void buffer_line(const source_line& line);
 
 // Writes `line` to the current output file when `unit_selected`; otherwise
-// drops it. A write failure is fatal.
-void write_line(const source_line& line);
+// drops it. True when the line was written. A write failure is fatal.
+bool write_line(const source_line& line);
+
+// Writes a further piece of a line whose first piece `write_line` wrote, to
+// the same file, whatever the selection is by now. A write failure is fatal.
+void write_rest_of_line(const source_line& line);
 
 // Writes every held line (or drops them when the unit is not selected) and
 // empties the store.

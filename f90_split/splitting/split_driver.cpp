@@ -18,7 +18,9 @@
 //
 // Held lines wait, however many, for the unit that follows them. A line
 // longer than the read block arrives in pieces; the first is classified and
-// the rest follow it wherever it went.
+// the rest follow it wherever it went: held, written to the file it reached,
+// or dropped with it. The driver's state after the first piece (a unit ended,
+// a reset) never decides where the rest goes.
 #include "f90_split/splitting/split_driver.h"
 
 #include "f90_split/f90_split.h"
@@ -35,7 +37,15 @@ namespace {
 enum class split_state : std::uint8_t { outside_unit, inside_unit };
 
 // Where the pieces after a line's first go.
-enum class line_sink_kind : std::uint8_t { held, written, dropped };
+enum class line_sink_kind : std::uint8_t {
+  held,     // into the store, after the first piece
+  written,  // into the output file the first piece reached
+  dropped,  // nowhere: an unselected unit's line, or an unexpected type
+};
+
+line_sink_kind written_or_dropped(bool written) {
+  return written ? line_sink_kind::written : line_sink_kind::dropped;
+}
 
 struct driver_state {
   split_state state = split_state::outside_unit;
@@ -110,19 +120,21 @@ line_sink_kind on_line_outside_unit(const source_line& line, std::string_view fi
     case line_type::other_line:
       hold(line, field, type);
       return line_sink_kind::held;
-    case line_type::prog_unit_start:
+    case line_type::prog_unit_start: {
       start_prog_unit(unit_name.view());
-      write_line(line);
+      const bool written = write_line(line);
       d.state = split_state::inside_unit;
       d.nesting_depth = 0;
       d.held_statement = d.held_text = false;
-      return line_sink_kind::written;
-    case line_type::prog_unit_end:
+      return written_or_dropped(written);
+    }
+    case line_type::prog_unit_end: {
       // The held lines and this END are a main program without PROGRAM.
       start_anonymous_prog_unit(anonymous_type::anonymous_main);
-      write_line(line);
+      const bool written = write_line(line);
       end_unit_written();
-      return line_sink_kind::written;
+      return written_or_dropped(written);
+    }
   }
   report_unexpected("*** INTERNAL ERROR, UNEXP. LINE TYPE I", type);
   return line_sink_kind::dropped;
@@ -133,21 +145,21 @@ line_sink_kind on_line_inside_unit(const source_line& line, line_type type) {
     case line_type::interface_start:
     case line_type::interface_end:
     case line_type::other_line:
-      write_line(line);
-      return line_sink_kind::written;
+      return written_or_dropped(write_line(line));
     case line_type::prog_unit_start:
       ++d.nesting_depth;
-      write_line(line);
-      return line_sink_kind::written;
-    case line_type::prog_unit_end:
-      write_line(line);
+      return written_or_dropped(write_line(line));
+    case line_type::prog_unit_end: {
+      const bool written = write_line(line);
       if (d.nesting_depth > 0) {
         --d.nesting_depth;
       } else {
+        // The file stays parked, so the rest of a long END still reaches it.
         end_unit_written();
         full_reset();
       }
-      return line_sink_kind::written;
+      return written_or_dropped(written);
+    }
   }
   report_unexpected("*** INTERNAL ERROR, UNEXP. TOKEN TYPE II", type);
   return line_sink_kind::dropped;
@@ -161,8 +173,11 @@ void process_in_file(std::int32_t file_index) {
   line_sink_kind rest_of_line = line_sink_kind::dropped;
   while (read_one_line(line, file_index)) {
     if (!line.first_piece) {
-      if (rest_of_line == line_sink_kind::held) buffer_line(line);
-      if (rest_of_line == line_sink_kind::written) write_line(line);
+      switch (rest_of_line) {
+        case line_sink_kind::held: buffer_line(line); break;
+        case line_sink_kind::written: write_rest_of_line(line); break;
+        case line_sink_kind::dropped: break;
+      }
       continue;
     }
     const std::string_view field = statement_field(line.text);
