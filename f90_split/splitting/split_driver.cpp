@@ -52,7 +52,7 @@ struct driver_state {
   std::int32_t interface_depth = 0;
   std::int32_t nesting_depth = 0;
   bool held_statement = false;  // some held line is a statement
-  bool held_text = false;       // some held line is not blank
+  bool held_text = false;       // some held line is not blank in every byte
 };
 
 driver_state d;
@@ -65,15 +65,17 @@ void full_reset() {
   buffer.line_number = 0;
 }
 
-bool is_blank_line(std::string_view field) {
-  for (const char c : field)
+// Blank in every byte, not only in the statement field: card numbers in
+// columns 73-80 make a line that must be kept.
+bool is_blank_text(std::string_view text) {
+  for (const char c : text)
     if (!is_blank(c)) return false;
   return true;
 }
 
 // Comment, blank and preprocessor lines, as opposed to statements.
 bool is_comment_line(std::string_view field) {
-  if (is_blank_line(field)) return true;
+  if (is_blank_text(field)) return true;
   if (!cmd_options.free_form) {
     switch (field.front()) {
       case 'C': case 'c': case '*': case '!': case 'D': case 'd': case '#':
@@ -99,7 +101,7 @@ void report_unexpected(std::string_view what, line_type type) {
 void hold(const source_line& line, std::string_view field, line_type type) {
   buffer_line(line);
   if (!is_comment_line(field)) d.held_statement = true;
-  if (!is_blank_line(field)) d.held_text = true;
+  if (!is_blank_text(line.text)) d.held_text = true;
   if (type == line_type::interface_start) ++d.interface_depth;
   if (type == line_type::interface_end) --d.interface_depth;
 }
@@ -174,7 +176,10 @@ void process_in_file(std::int32_t file_index) {
   while (read_one_line(line, file_index)) {
     if (!line.first_piece) {
       switch (rest_of_line) {
-        case line_sink_kind::held: buffer_line(line); break;
+        case line_sink_kind::held:
+          buffer_line(line);
+          if (!is_blank_text(line.text)) d.held_text = true;
+          break;
         case line_sink_kind::written: write_rest_of_line(line); break;
         case line_sink_kind::dropped: break;
       }
