@@ -38,11 +38,12 @@ input_file::~input_file() {
   if (fd_ > STDERR_FILENO) ::close(fd_);
 }
 
-bool input_file::open_existing(const char* path) {
+open_result input_file::open_existing(const char* path) {
   do {
     fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
   } while (fd_ < 0 && errno == EINTR);
-  return fd_ >= 0;
+  if (fd_ >= 0) return open_result::opened;
+  return errno == ENOENT || errno == ENOTDIR ? open_result::missing : open_result::failed;
 }
 
 void input_file::use_standard_input() { fd_ = STDIN_FILENO; }

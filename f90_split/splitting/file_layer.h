@@ -13,6 +13,13 @@ namespace kerfit {
 inline constexpr std::string_view record_type_word = "STREAM_LF";
 inline constexpr std::string_view carriage_control_word = "LIST";
 
+// How an existing file fared when it was opened for reading.
+enum class open_result : std::uint8_t {
+  opened,   // open for reading
+  missing,  // nothing of that name exists
+  failed,   // it exists but cannot be read (a permission, a bad name...)
+};
+
 // An input opened for reading: a named file or standard input.
 class input_file {
  public:
@@ -21,8 +28,8 @@ class input_file {
   input_file& operator=(const input_file&) = delete;
   ~input_file();
 
-  // Opens an existing file for reading only; false when it cannot be opened.
-  [[nodiscard]] bool open_existing(const char* path);
+  // Opens an existing file for reading only.
+  [[nodiscard]] open_result open_existing(const char* path);
   void use_standard_input();
 
   // Reads up to `size` bytes; returns the count, 0 at end of input, -1 on error.

@@ -15,6 +15,7 @@ buffer_record buffer;
 namespace {
 
 input_file current_input;
+bool opened_as_typed = false;  // the input's name in messages is the typed one
 held_store held;
 
 line_reader& reader() {
@@ -26,10 +27,17 @@ std::string_view text_of(const std::array<char, in_file_name_field>& field, std:
   return {field.data(), static_cast<std::size_t>(std::max(len, 0))};
 }
 
-std::string_view in_file_name_of(std::int32_t file_index) {
+std::string_view in_file_name_of(std::int32_t file_index, bool as_typed) {
   if (buffer.in_unit == stdin_unit || file_index < 1) return {};
   const auto i = static_cast<std::size_t>(file_index - 1);
-  return text_of(cmd_options.in_file_name[i], cmd_options.in_file_name_len[i]);
+  return text_of(as_typed ? cmd_options.in_file_name_typed[i] : cmd_options.in_file_name[i],
+                 cmd_options.in_file_name_len[i]);
+}
+
+// The name by which messages call the input: the name it was opened (or
+// tried) under.
+std::string_view in_file_name_of(std::int32_t file_index) {
+  return in_file_name_of(file_index, opened_as_typed);
 }
 
 std::string_view terminator_of(line_end end) {
@@ -51,23 +59,26 @@ std::string_view terminator_of(line_end end) {
   fatal_exit();
 }
 
-// Opens the file as named on the command line (lower-cased); where no file of
-// that name exists but one of the name as typed does, that one.
-bool open_named(std::int32_t file_index, std::string_view& opened) {
-  const auto i = static_cast<std::size_t>(file_index - 1);
+open_result open_path(std::string_view name) {
+  if (name.find('\0') != std::string_view::npos) return open_result::missing;
   char path[in_file_name_field + 1];
-  const std::string_view lower = in_file_name_of(file_index);
-  std::copy(lower.begin(), lower.end(), path);
-  path[lower.size()] = '\0';
-  opened = lower;
-  if (lower.find('\0') == std::string_view::npos && current_input.open_existing(path)) return true;
-  const std::string_view typed = text_of(cmd_options.in_file_name_typed[i], cmd_options.in_file_name_len[i]);
-  if (typed == lower || typed.find('\0') != std::string_view::npos) return false;
-  std::copy(typed.begin(), typed.end(), path);
-  path[typed.size()] = '\0';
-  if (!current_input.open_existing(path)) return false;
-  opened = typed;
-  return true;
+  std::copy(name.begin(), name.end(), path);
+  path[name.size()] = '\0';
+  return current_input.open_existing(path);
+}
+
+// Opens the file under the name as typed when it exists, else under the
+// lower-cased name of the command line. The name reported afterwards is the
+// one opened, the typed one that exists but cannot be read, or the
+// lower-cased one when neither exists.
+bool open_named(std::int32_t file_index) {
+  const std::string_view typed = in_file_name_of(file_index, true);
+  const std::string_view lower = in_file_name_of(file_index, false);
+  opened_as_typed = true;
+  const open_result result = open_path(typed);
+  if (result != open_result::missing || typed == lower) return result == open_result::opened;
+  opened_as_typed = false;
+  return open_path(lower) == open_result::opened;
 }
 
 }  // namespace
@@ -87,11 +98,10 @@ void open_in_file(std::int32_t file_index) {
   if (buffer.in_unit == stdin_unit) {
     current_input.use_standard_input();
   } else {
-    std::string_view opened;
-    const bool ok = open_named(file_index, opened);
-    // The notice names the file that was opened, or the name asked for.
+    const bool ok = open_named(file_index);
+    // The notice names the file that was opened, or the name tried.
     if (!cmd_options.silent)
-      message_line(out_stream::out).text(" Opening input file: ").text(opened).end();
+      message_line(out_stream::out).text(" Opening input file: ").text(in_file_name_of(file_index)).end();
     if (!ok) {
       message_line(out_stream::err)
           .text(" *** Unable to open input file: ")
