@@ -89,6 +89,17 @@ bool is_comment_line(std::string_view field) {
   return first == '\0' || first == '#';
 }
 
+// A UTF-8 byte order mark at the very start of an input, which compilers
+// accept. It is written out with the line but never classified.
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
+// The part of a line that is classified: all of it, except a byte order mark
+// at the start of the input's first line.
+std::string_view classified_text(std::string_view text, bool first_line) {
+  if (first_line && text.starts_with(byte_order_mark)) text.remove_prefix(byte_order_mark.size());
+  return text;
+}
+
 line_type classify(std::string_view field) {
   return cmd_options.free_form ? classify_line_free(field, unit_name)
                                : classify_line_fixed(field, unit_name);
@@ -173,6 +184,7 @@ void process_in_file(std::int32_t file_index) {
   full_reset();
   source_line line{};
   line_sink_kind rest_of_line = line_sink_kind::dropped;
+  bool first_line = true;
   while (read_one_line(line, file_index)) {
     if (!line.first_piece) {
       switch (rest_of_line) {
@@ -185,7 +197,8 @@ void process_in_file(std::int32_t file_index) {
       }
       continue;
     }
-    const std::string_view field = statement_field(line.text);
+    const std::string_view field = statement_field(classified_text(line.text, first_line));
+    first_line = false;
     const line_type type = classify(field);
     rest_of_line = d.state == split_state::outside_unit ? on_line_outside_unit(line, field, type)
                                                         : on_line_inside_unit(line, type);
