@@ -80,10 +80,12 @@ message_line& message_line::text(std::string_view t) {
   return *this;
 }
 
-message_line& message_line::number(std::int32_t n) {
+message_line& message_line::number(std::int64_t n) {
   if (used_ == 0) start_new_line();
-  char digits[message_number_width + 1];
-  std::snprintf(digits, sizeof digits, "%12d", static_cast<int>(n));
+  char digits[24];
+  const int len = std::snprintf(digits, sizeof digits, "%12lld", static_cast<long long>(n));
+  // The field keeps its width, as a fixed-width number field does.
+  if (len > message_number_width) std::fill_n(digits, message_number_width, '*');
   if (static_cast<std::size_t>(message_number_width) > room()) start_new_line();
   append(std::string_view(digits, message_number_width));
   after_number_ = true;

@@ -26,10 +26,11 @@ void write_exact_line(out_stream stream, std::string_view line);
 
 // Builds one message line: a leading blank, then the items in order. A text
 // follows the previous text directly; an integer takes 12 columns, right-
-// justified; a text after an integer gets one blank before it. A line holds
-// at most 80 characters: an item that does not fit in the rest of the line
-// starts a new line (with its own leading blank), and a text longer than a
-// line runs on over as many lines as it needs.
+// justified (12 asterisks when it needs more); a text after an integer gets
+// one blank before it. A line holds at most 80 characters: an item that does
+// not fit in the rest of the line starts a new line (with its own leading
+// blank), and a text longer than a line runs on over as many lines as it
+// needs.
 //
 //   message_line(out_stream::err).text(" *** Error reading line ").number(n)
 //       .text(" from file ").text(name).end();
@@ -41,7 +42,7 @@ class message_line {
   ~message_line();  // ends the line if end() was not called
 
   message_line& text(std::string_view t);
-  message_line& number(std::int32_t n);
+  message_line& number(std::int64_t n);
   void end();
 
  private:

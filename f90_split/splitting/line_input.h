@@ -26,8 +26,9 @@ struct buffer_record {
   std::array<char, 8> in_carriage_control;  // a word of the file layer, blank-padded
   std::int32_t in_recl;
   std::array<char, 12> in_record_type;  // a word of the file layer, blank-padded
-  std::int32_t line_number;             // lines read since the driver's last reset
-  std::int32_t held_count;              // lines held, waiting for a unit
+  // Line counts are 64-bit: an input may well hold more than 2^31 lines.
+  std::int64_t line_number;  // lines read since the driver's last reset
+  std::int64_t held_count;   // lines held, waiting for a unit
   std::array<char, out_file_name_field> out_file_name;  // current or last output file
   std::int32_t out_file_len;
 };

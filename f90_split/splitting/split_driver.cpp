@@ -49,8 +49,9 @@ line_sink_kind written_or_dropped(bool written) {
 
 struct driver_state {
   split_state state = split_state::outside_unit;
-  std::int32_t interface_depth = 0;
-  std::int32_t nesting_depth = 0;
+  // Each counts lines, so each is as wide as a line number.
+  std::int64_t interface_depth = 0;
+  std::int64_t nesting_depth = 0;
   bool held_statement = false;  // some held line is a statement
   bool held_text = false;       // some held line is not blank in every byte
 };
