@@ -100,13 +100,14 @@ bool output_file::write(std::string_view bytes) {
   return true;
 }
 
-bool output_file::close() {
-  if (fd_ < 0) return true;
+close_result output_file::close() {
+  if (fd_ < 0) return close_result::closed;
   const bool drained = drain();
   const int fd = fd_;
   fd_ = -1;
   const bool closed = ::close(fd) == 0 || errno == EINTR;
-  return drained && closed;
+  if (!drained) return close_result::write_failed;
+  return closed ? close_result::closed : close_result::close_failed;
 }
 
 void output_file::close_keeping_what_was_written() {

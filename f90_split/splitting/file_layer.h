@@ -49,6 +49,14 @@ enum class create_result : std::uint8_t {
   failed,   // any other failure
 };
 
+// How closing an output file went. Bytes still buffered are written out at
+// the close, so a full disk can show there first.
+enum class close_result : std::uint8_t {
+  closed,        // everything written, the file closed
+  write_failed,  // writing out the buffered bytes failed; the file is closed
+  close_failed,  // the close itself failed
+};
+
 // An output file, created new and written through one large buffer. At most
 // one is open at a time, so the buffer is allocated once for the run.
 class output_file {
@@ -67,8 +75,9 @@ class output_file {
   // fails.
   [[nodiscard]] bool write(std::string_view bytes);
 
-  // Writes out what is buffered and closes; false when either fails.
-  [[nodiscard]] bool close();
+  // Writes out what is buffered and closes. Closing when nothing is open
+  // does nothing and is `closed`.
+  [[nodiscard]] close_result close();
 
   // Closes at a fatal error: writes out what it can and ignores failures.
   void close_keeping_what_was_written();

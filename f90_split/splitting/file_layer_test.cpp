@@ -19,7 +19,7 @@ TEST(OutputFile, RefusesWritesWhenNoFileIsOpen) {
   output_file closed;
   ASSERT_EQ(closed.create_new("a.for"), create_result::created);
   EXPECT_TRUE(closed.write("kept\n"));
-  EXPECT_TRUE(closed.close());
+  EXPECT_EQ(closed.close(), close_result::closed);
   EXPECT_FALSE(closed.write("lost\n"));
   EXPECT_FALSE(closed.write(std::string(300 * 1024, 'x')));  // larger than the buffer
   EXPECT_EQ(testing::read_file("a.for"), "kept\n");

@@ -17,6 +17,8 @@ namespace {
 input_file current_input;
 bool opened_as_typed = false;  // the input's name in messages is the typed one
 held_store held;
+std::int64_t last_held_line = 0;   // `line_number` of the line held last
+std::int64_t last_line_given = 0;  // `line_number` of the last line given to the output file
 
 line_reader& reader() {
   static line_reader r;
@@ -47,16 +49,6 @@ std::string_view terminator_of(line_end end) {
     case line_end::more: return {};
   }
   return {};
-}
-
-[[noreturn]] void write_failed() {
-  message_line(out_stream::err)
-      .text(" *** Error writing line ")
-      .number(buffer.line_number)
-      .text(" to file ")
-      .text(out_file_name_view())
-      .end();
-  fatal_exit();
 }
 
 open_result open_path(std::string_view name) {
@@ -145,7 +137,10 @@ void close_in_file(std::int32_t file_index) {
 }
 
 void buffer_line(const source_line& line) {
-  if (line.first_piece) ++buffer.held_count;
+  if (line.first_piece) {
+    ++buffer.held_count;
+    last_held_line = buffer.line_number;
+  }
   if (held.append(line.text) && held.append(terminator_of(line.end))) return;
   message_line(out_stream::err)
       .text(" *** Unable to hold line ")
@@ -162,6 +157,7 @@ bool write_line(const source_line& line) {
 }
 
 void write_rest_of_line(const source_line& line) {
+  last_line_given = buffer.line_number;
   output_file& out = current_output();
   if (!out.write(line.text) || !out.write(terminator_of(line.end))) write_failed();
 }
@@ -169,10 +165,22 @@ void write_rest_of_line(const source_line& line) {
 void flush_buffer() {
   if (!flags.unit_selected || !current_output().is_open()) {
     held.clear();
-  } else if (!held.drain([](std::string_view bytes) { return current_output().write(bytes); })) {
-    write_failed();
+  } else if (!held.empty()) {
+    last_line_given = last_held_line;
+    if (!held.drain([](std::string_view bytes) { return current_output().write(bytes); }))
+      write_failed();
   }
   buffer.held_count = 0;
+}
+
+void write_failed() {
+  message_line(out_stream::err)
+      .text(" *** Error writing line ")
+      .number(last_line_given)
+      .text(" to file ")
+      .text(out_file_name_view())
+      .end();
+  fatal_exit();
 }
 
 void drop_held_lines() {

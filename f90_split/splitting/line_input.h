@@ -84,6 +84,11 @@ void write_rest_of_line(const source_line& line);
 // empties the store.
 void flush_buffer();
 
+// Reports a failed write to the current output file, quoting the number of
+// the last line given to that file (wherever the failing write happened:
+// at that line, at a later one, or at the close), and ends the run.
+[[noreturn]] void write_failed();
+
 // Empties the store without writing anything.
 void drop_held_lines();
 

@@ -14,7 +14,11 @@ bool parked = false;  // `out` is open but its unit has ended
 
 void close_or_fail() {
   parked = false;
-  if (out.close()) return;
+  switch (out.close()) {
+    case close_result::closed: return;
+    case close_result::write_failed: write_failed();
+    case close_result::close_failed: break;
+  }
   message_line(out_stream::err)
       .text(" *** Unable to close output file: ")
       .text(out_file_name_view())

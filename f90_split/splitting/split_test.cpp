@@ -328,5 +328,38 @@ TEST_F(SplitDeathTest, AWriteFailureStopsTheRunKeepingWhatWasWritten) {
   EXPECT_LE(std::filesystem::file_size("big.for"), 100U * 1024U);
 }
 
+// Output goes out in large blocks, so a write can fail well after the line it
+// holds was given to the file, or only when the file is closed. The message
+// quotes the last line given to the failing file, whatever line is being read.
+TEST_F(SplitDeathTest, AFailedWriteQuotesTheLastLineGivenToThatFile) {
+  set_line_sink(nullptr);
+  std::string unit_a = "      SUBROUTINE A\n";
+  for (int i = 0; i < 1000; ++i) unit_a += "      X = X + 1\n";
+  unit_a += "      END\n";  // line 1002, about 16 kB in all
+  struct row {
+    std::string_view after_a;
+    std::string_view message;
+  };
+  const row rows[] = {
+      // a.for is closed, and its bytes written out, when b starts.
+      {"C     b follows\n      SUBROUTINE B\n      END\n",
+       "^  \\*\\*\\* Error writing line         1002  to file a.for\n$"},
+      // A trailing comment, line 1 after a's END, is the last line a.for gets.
+      {"C     trailing\n", "^  \\*\\*\\* Error writing line            1  to file a.for\n$"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.after_a);
+    std::filesystem::remove("a.for");
+    testing::write_file("in.f", unit_a + std::string(r.after_a));
+    EXPECT_EXIT(
+        {
+          limit_file_size(8192);
+          split_in_f();
+        },
+        ::testing::ExitedWithCode(1), r.message.data());
+    EXPECT_EQ(std::filesystem::file_size("a.for"), 8192U);  // what reached the disk stays
+  }
+}
+
 }  // namespace
 }  // namespace kerfit
