@@ -10,6 +10,7 @@
 #include "f90_split/f90_split.h"
 #include "f90_split/front_end/message.h"
 #include "f90_split/front_end/options.h"
+#include "f90_split/front_end/std_descriptors.h"
 #include "f90_split/splitting/line_input.h"
 #include "f90_split/splitting/split_driver.h"
 #include "jackets/getcommandline.h"
@@ -75,6 +76,7 @@ void cleanup() {
 }
 
 int run_kerfit(int argc, char** argv) {
+  open_closed_standard_descriptors();  // before anything else is opened
   set_command_arguments(argc, argv);
   init_run_state();  // ident string, platform_info, show_logo
   get_command();     // fills cmd_options; problems are warnings
