@@ -6,7 +6,8 @@ namespace kerfit {
 
 // Runs kerfit over the process arguments and returns the exit status:
 // `exit_ok` after a normal end, after the help text, after command-line
-// warnings and after "not found" lines. A fatal input or output error never
+// warnings and after "not found" lines; `exit_fatal` when a write to standard
+// output failed (reported last of all). A fatal input or output error never
 // returns here (fatal_exit ends the process with `exit_fatal`).
 int run_kerfit(int argc, char** argv);
 
