@@ -99,6 +99,9 @@ struct cmd_options_record {
   // system a file is opened as typed when it exists, and only then under its
   // lower-cased name.
   std::array<std::array<char, in_file_name_field>, max_in_files> in_file_name_typed;
+  // Input names on the command line that will not be split: cut off at
+  // character 250, or beyond the 100th. Any makes the run end with status 1.
+  std::int32_t num_lost_in_files;
   bool show_logo;
   bool show_help;
 };

@@ -14,6 +14,7 @@
 #include "f90_split/front_end/std_descriptors.h"
 #include "f90_split/splitting/line_input.h"
 #include "f90_split/splitting/split_driver.h"
+#include "getargnt/getargnt.h"
 #include "jackets/getcommandline.h"
 
 namespace kerfit {
@@ -85,6 +86,10 @@ int run_kerfit(int argc, char** argv) {
   set_command_arguments(argc, argv);
   init_run_state();  // ident string, platform_info, show_logo
   get_command();     // fills cmd_options; problems are warnings
+  // With more than 50 words nothing of the command line is known: running on
+  // standard input instead would wait on the terminal for a split nobody
+  // asked for.
+  if (foreign.overflow) return end_of_run(exit_fatal);
   if (cmd_options.show_logo) write_banner();
   if (cmd_options.show_help) {
     write_help();
@@ -97,7 +102,8 @@ int run_kerfit(int argc, char** argv) {
     close_in_file(i);
   }
   cleanup();
-  return end_of_run(exit_ok);
+  // Inputs named but not split: the others were, but the job is not done.
+  return end_of_run(cmd_options.num_lost_in_files > 0 ? exit_fatal : exit_ok);
 }
 
 }  // namespace kerfit
