@@ -38,11 +38,12 @@ input_file::~input_file() {
   if (fd_ > STDERR_FILENO) ::close(fd_);
 }
 
-bool input_file::open_existing(const char* path) {
+open_result input_file::open_existing(const char* path) {
   do {
     fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
   } while (fd_ < 0 && errno == EINTR);
-  return fd_ >= 0;
+  if (fd_ >= 0) return open_result::opened;
+  return errno == ENOENT || errno == ENOTDIR ? open_result::missing : open_result::failed;
 }
 
 void input_file::use_standard_input() { fd_ = STDIN_FILENO; }
@@ -87,6 +88,8 @@ bool output_file::drain() {
 }
 
 bool output_file::write(std::string_view bytes) {
+  // Writing with no file open is refused, never buffered for nobody.
+  if (fd_ < 0) return false;
   if (bytes.size() > output_buffer_size - used_) {
     if (!drain()) return false;
     // A piece as large as the buffer goes straight out rather than through it.
@@ -97,13 +100,14 @@ bool output_file::write(std::string_view bytes) {
   return true;
 }
 
-bool output_file::close() {
-  if (fd_ < 0) return true;
+close_result output_file::close() {
+  if (fd_ < 0) return close_result::closed;
   const bool drained = drain();
   const int fd = fd_;
   fd_ = -1;
   const bool closed = ::close(fd) == 0 || errno == EINTR;
-  return drained && closed;
+  if (!drained) return close_result::write_failed;
+  return closed ? close_result::closed : close_result::close_failed;
 }
 
 void output_file::close_keeping_what_was_written() {

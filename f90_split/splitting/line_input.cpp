@@ -15,7 +15,10 @@ buffer_record buffer;
 namespace {
 
 input_file current_input;
+bool opened_as_typed = false;  // the input's name in messages is the typed one
 held_store held;
+std::int64_t last_held_line = 0;   // `line_number` of the line held last
+std::int64_t last_line_given = 0;  // `line_number` of the last line given to the output file
 
 line_reader& reader() {
   static line_reader r;
@@ -26,10 +29,17 @@ std::string_view text_of(const std::array<char, in_file_name_field>& field, std:
   return {field.data(), static_cast<std::size_t>(std::max(len, 0))};
 }
 
-std::string_view in_file_name_of(std::int32_t file_index) {
+std::string_view in_file_name_of(std::int32_t file_index, bool as_typed) {
   if (buffer.in_unit == stdin_unit || file_index < 1) return {};
   const auto i = static_cast<std::size_t>(file_index - 1);
-  return text_of(cmd_options.in_file_name[i], cmd_options.in_file_name_len[i]);
+  return text_of(as_typed ? cmd_options.in_file_name_typed[i] : cmd_options.in_file_name[i],
+                 cmd_options.in_file_name_len[i]);
+}
+
+// The name by which messages call the input: the name it was opened (or
+// tried) under.
+std::string_view in_file_name_of(std::int32_t file_index) {
+  return in_file_name_of(file_index, opened_as_typed);
 }
 
 std::string_view terminator_of(line_end end) {
@@ -41,33 +51,26 @@ std::string_view terminator_of(line_end end) {
   return {};
 }
 
-[[noreturn]] void write_failed() {
-  message_line(out_stream::err)
-      .text(" *** Error writing line ")
-      .number(buffer.line_number)
-      .text(" to file ")
-      .text(out_file_name_view())
-      .end();
-  fatal_exit();
+open_result open_path(std::string_view name) {
+  if (name.find('\0') != std::string_view::npos) return open_result::missing;
+  char path[in_file_name_field + 1];
+  std::copy(name.begin(), name.end(), path);
+  path[name.size()] = '\0';
+  return current_input.open_existing(path);
 }
 
-// Opens the file as named on the command line (lower-cased); where no file of
-// that name exists but one of the name as typed does, that one.
-bool open_named(std::int32_t file_index, std::string_view& opened) {
-  const auto i = static_cast<std::size_t>(file_index - 1);
-  char path[in_file_name_field + 1];
-  const std::string_view lower = in_file_name_of(file_index);
-  std::copy(lower.begin(), lower.end(), path);
-  path[lower.size()] = '\0';
-  opened = lower;
-  if (lower.find('\0') == std::string_view::npos && current_input.open_existing(path)) return true;
-  const std::string_view typed = text_of(cmd_options.in_file_name_typed[i], cmd_options.in_file_name_len[i]);
-  if (typed == lower || typed.find('\0') != std::string_view::npos) return false;
-  std::copy(typed.begin(), typed.end(), path);
-  path[typed.size()] = '\0';
-  if (!current_input.open_existing(path)) return false;
-  opened = typed;
-  return true;
+// Opens the file under the name as typed when it exists, else under the
+// lower-cased name of the command line. The name reported afterwards is the
+// one opened, the typed one that exists but cannot be read, or the
+// lower-cased one when neither exists.
+bool open_named(std::int32_t file_index) {
+  const std::string_view typed = in_file_name_of(file_index, true);
+  const std::string_view lower = in_file_name_of(file_index, false);
+  opened_as_typed = true;
+  const open_result result = open_path(typed);
+  if (result != open_result::missing || typed == lower) return result == open_result::opened;
+  opened_as_typed = false;
+  return open_path(lower) == open_result::opened;
 }
 
 }  // namespace
@@ -87,11 +90,10 @@ void open_in_file(std::int32_t file_index) {
   if (buffer.in_unit == stdin_unit) {
     current_input.use_standard_input();
   } else {
-    std::string_view opened;
-    const bool ok = open_named(file_index, opened);
-    // The notice names the file that was opened, or the name asked for.
+    const bool ok = open_named(file_index);
+    // The notice names the file that was opened, or the name tried.
     if (!cmd_options.silent)
-      message_line(out_stream::out).text(" Opening input file: ").text(opened).end();
+      message_line(out_stream::out).text(" Opening input file: ").text(in_file_name_of(file_index)).end();
     if (!ok) {
       message_line(out_stream::err)
           .text(" *** Unable to open input file: ")
@@ -135,7 +137,10 @@ void close_in_file(std::int32_t file_index) {
 }
 
 void buffer_line(const source_line& line) {
-  if (line.first_piece) ++buffer.held_count;
+  if (line.first_piece) {
+    ++buffer.held_count;
+    last_held_line = buffer.line_number;
+  }
   if (held.append(line.text) && held.append(terminator_of(line.end))) return;
   message_line(out_stream::err)
       .text(" *** Unable to hold line ")
@@ -145,8 +150,14 @@ void buffer_line(const source_line& line) {
   fatal_exit();
 }
 
-void write_line(const source_line& line) {
-  if (!flags.unit_selected) return;
+bool write_line(const source_line& line) {
+  if (!flags.unit_selected) return false;
+  write_rest_of_line(line);
+  return true;
+}
+
+void write_rest_of_line(const source_line& line) {
+  last_line_given = buffer.line_number;
   output_file& out = current_output();
   if (!out.write(line.text) || !out.write(terminator_of(line.end))) write_failed();
 }
@@ -154,10 +165,22 @@ void write_line(const source_line& line) {
 void flush_buffer() {
   if (!flags.unit_selected || !current_output().is_open()) {
     held.clear();
-  } else if (!held.drain([](std::string_view bytes) { return current_output().write(bytes); })) {
-    write_failed();
+  } else if (!held.empty()) {
+    last_line_given = last_held_line;
+    if (!held.drain([](std::string_view bytes) { return current_output().write(bytes); }))
+      write_failed();
   }
   buffer.held_count = 0;
+}
+
+void write_failed() {
+  message_line(out_stream::err)
+      .text(" *** Error writing line ")
+      .number(last_line_given)
+      .text(" to file ")
+      .text(out_file_name_view())
+      .end();
+  fatal_exit();
 }
 
 void drop_held_lines() {
