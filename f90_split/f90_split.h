@@ -113,8 +113,12 @@ struct cmd_options_record {
   std::array<std::array<char, in_file_name_field>, max_in_files> in_file_name;
   std::array<std::int32_t, max_in_files> in_file_name_len;
   // The same names as typed (not lower-cased): on a case-sensitive file
-  // system a file is opened as typed when its lower-cased name does not exist.
+  // system a file is opened as typed when it exists, and only then under its
+  // lower-cased name.
   std::array<std::array<char, in_file_name_field>, max_in_files> in_file_name_typed;
+  // Input names on the command line that will not be split: cut off at
+  // character 250, or beyond the 100th. Any makes the run end with status 1.
+  std::int32_t num_lost_in_files;
   bool show_logo;
   bool show_help;
 };

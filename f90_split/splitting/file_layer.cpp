@@ -39,11 +39,12 @@ input_file::~input_file() {
   if (fd_ > STDERR_FILENO) ::close(fd_);
 }
 
-bool input_file::open_existing(const char* path) {
+open_result input_file::open_existing(const char* path) {
   do {
     fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
   } while (fd_ < 0 && errno == EINTR);
-  return fd_ >= 0;
+  if (fd_ >= 0) return open_result::opened;
+  return errno == ENOENT || errno == ENOTDIR ? open_result::missing : open_result::failed;
 }
 
 void input_file::use_standard_input() { fd_ = STDIN_FILENO; }
@@ -88,6 +89,8 @@ bool output_file::drain() {
 }
 
 bool output_file::write(std::string_view bytes) {
+  // Writing with no file open is refused, never buffered for nobody.
+  if (fd_ < 0) return false;
   // Long runs of lines go straight out from the read block: the copy into
   // the buffer would cost more than the extra write saves.
   if (bytes.size() >= direct_write_size) {
@@ -100,13 +103,14 @@ bool output_file::write(std::string_view bytes) {
   return true;
 }
 
-bool output_file::close() {
-  if (fd_ < 0) return true;
+close_result output_file::close() {
+  if (fd_ < 0) return close_result::closed;
   const bool drained = drain();
   const int fd = fd_;
   fd_ = -1;
   const bool closed = ::close(fd) == 0 || errno == EINTR;
-  return drained && closed;
+  if (!drained) return close_result::write_failed;
+  return closed ? close_result::closed : close_result::close_failed;
 }
 
 void output_file::close_keeping_what_was_written() {

@@ -16,7 +16,10 @@ buffer_record buffer;
 namespace {
 
 input_file current_input;
+bool opened_as_typed = false;  // the input's name in messages is the typed one
 held_store held;
+std::int64_t last_held_line = 0;   // `line_number` of the line held last
+std::int64_t last_line_given = 0;  // `line_number` of the last line given to the output file
 
 // One reader for the run, made before main: the per-line call takes no
 // guard for a first use.
@@ -33,7 +36,7 @@ struct line_run {
   run_sink sink = run_sink::none;
   const char* begin = nullptr;
   const char* end = nullptr;
-  std::int32_t last_line = 0;  // the line number of its last line, for messages
+  std::int64_t last_line = 0;  // the line number of its last line, for messages
 };
 line_run run;
 
@@ -41,10 +44,17 @@ std::string_view text_of(const std::array<char, in_file_name_field>& field, std:
   return {field.data(), static_cast<std::size_t>(std::max(len, 0))};
 }
 
-std::string_view in_file_name_of(std::int32_t file_index) {
+std::string_view in_file_name_of(std::int32_t file_index, bool as_typed) {
   if (buffer.in_unit == stdin_unit || file_index < 1) return {};
   const auto i = static_cast<std::size_t>(file_index - 1);
-  return text_of(cmd_options.in_file_name[i], cmd_options.in_file_name_len[i]);
+  return text_of(as_typed ? cmd_options.in_file_name_typed[i] : cmd_options.in_file_name[i],
+                 cmd_options.in_file_name_len[i]);
+}
+
+// The name by which messages call the input: the name it was opened (or
+// tried) under.
+std::string_view in_file_name_of(std::int32_t file_index) {
+  return in_file_name_of(file_index, opened_as_typed);
 }
 
 std::string_view terminator_of(line_end end) {
@@ -56,17 +66,7 @@ std::string_view terminator_of(line_end end) {
   return {};
 }
 
-[[noreturn]] void write_failed(std::int32_t line_number) {
-  message_line(out_stream::err)
-      .text(" *** Error writing line ")
-      .number(line_number)
-      .text(" to file ")
-      .text(out_file_name_view())
-      .end();
-  fatal_exit();
-}
-
-[[noreturn]] void hold_failed(std::int32_t line_number) {
+[[noreturn]] void hold_failed(std::int64_t line_number) {
   message_line(out_stream::err)
       .text(" *** Unable to hold line ")
       .number(line_number)
@@ -75,10 +75,10 @@ std::string_view terminator_of(line_end end) {
   fatal_exit();
 }
 
-void pass_on(run_sink sink, std::string_view bytes, std::int32_t line_number) {
+void pass_on(run_sink sink, std::string_view bytes, std::int64_t line_number) {
   if (bytes.empty()) return;
   if (sink == run_sink::holding && !held.append(bytes)) hold_failed(line_number);
-  if (sink == run_sink::writing && !current_output().write(bytes)) write_failed(line_number);
+  if (sink == run_sink::writing && !current_output().write(bytes)) write_failed();
 }
 
 void settle_run() {
@@ -103,23 +103,26 @@ void add_to_run(run_sink sink, const source_line& line) {
   }
 }
 
-// Opens the file as named on the command line (lower-cased); where no file of
-// that name exists but one of the name as typed does, that one.
-bool open_named(std::int32_t file_index, std::string_view& opened) {
-  const auto i = static_cast<std::size_t>(file_index - 1);
+open_result open_path(std::string_view name) {
+  if (name.find('\0') != std::string_view::npos) return open_result::missing;
   char path[in_file_name_field + 1];
-  const std::string_view lower = in_file_name_of(file_index);
-  std::copy(lower.begin(), lower.end(), path);
-  path[lower.size()] = '\0';
-  opened = lower;
-  if (lower.find('\0') == std::string_view::npos && current_input.open_existing(path)) return true;
-  const std::string_view typed = text_of(cmd_options.in_file_name_typed[i], cmd_options.in_file_name_len[i]);
-  if (typed == lower || typed.find('\0') != std::string_view::npos) return false;
-  std::copy(typed.begin(), typed.end(), path);
-  path[typed.size()] = '\0';
-  if (!current_input.open_existing(path)) return false;
-  opened = typed;
-  return true;
+  std::copy(name.begin(), name.end(), path);
+  path[name.size()] = '\0';
+  return current_input.open_existing(path);
+}
+
+// Opens the file under the name as typed when it exists, else under the
+// lower-cased name of the command line. The name reported afterwards is the
+// one opened, the typed one that exists but cannot be read, or the
+// lower-cased one when neither exists.
+bool open_named(std::int32_t file_index) {
+  const std::string_view typed = in_file_name_of(file_index, true);
+  const std::string_view lower = in_file_name_of(file_index, false);
+  opened_as_typed = true;
+  const open_result result = open_path(typed);
+  if (result != open_result::missing || typed == lower) return result == open_result::opened;
+  opened_as_typed = false;
+  return open_path(lower) == open_result::opened;
 }
 
 }  // namespace
@@ -143,11 +146,10 @@ void open_in_file(std::int32_t file_index) {
   if (buffer.in_unit == stdin_unit) {
     current_input.use_standard_input();
   } else {
-    std::string_view opened;
-    const bool ok = open_named(file_index, opened);
-    // The notice names the file that was opened, or the name asked for.
+    const bool ok = open_named(file_index);
+    // The notice names the file that was opened, or the name tried.
     if (!cmd_options.silent)
-      message_line(out_stream::out).text(" Opening input file: ").text(opened).end();
+      message_line(out_stream::out).text(" Opening input file: ").text(in_file_name_of(file_index)).end();
     if (!ok) {
       message_line(out_stream::err)
           .text(" *** Unable to open input file: ")
@@ -191,12 +193,21 @@ void close_in_file(std::int32_t file_index) {
 }
 
 void buffer_line(const source_line& line) {
-  if (line.first_piece) ++buffer.held_count;
+  if (line.first_piece) {
+    ++buffer.held_count;
+    last_held_line = buffer.line_number;
+  }
   add_to_run(run_sink::holding, line);
 }
 
-void write_line(const source_line& line) {
-  if (!flags.unit_selected) return;
+bool write_line(const source_line& line) {
+  if (!flags.unit_selected) return false;
+  write_rest_of_line(line);
+  return true;
+}
+
+void write_rest_of_line(const source_line& line) {
+  last_line_given = buffer.line_number;
   add_to_run(run_sink::writing, line);
 }
 
@@ -219,13 +230,25 @@ void flush_buffer() {
     return;
   }
   settle_written_lines();
+  const bool any_held = !held.empty() || run.sink == run_sink::holding;
+  if (any_held) last_line_given = last_held_line;
   // The store has the held lines that came before the run in hand.
   if (!held.drain([](std::string_view bytes) { return current_output().write(bytes); }))
-    write_failed(buffer.line_number);
+    write_failed();
   // Held lines still in the read block lie just before the unit's first
   // line: they become the start of its run, without a copy.
   if (run.sink == run_sink::holding) run.sink = run_sink::writing;
   buffer.held_count = 0;
+}
+
+void write_failed() {
+  message_line(out_stream::err)
+      .text(" *** Error writing line ")
+      .number(last_line_given)
+      .text(" to file ")
+      .text(out_file_name_view())
+      .end();
+  fatal_exit();
 }
 
 void drop_held_lines() {

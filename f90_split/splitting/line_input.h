@@ -26,8 +26,9 @@ struct buffer_record {
   std::array<char, 8> in_carriage_control;  // a word of the file layer, blank-padded
   std::int32_t in_recl;
   std::array<char, 12> in_record_type;  // a word of the file layer, blank-padded
-  std::int32_t line_number;             // lines read since the driver's last reset
-  std::int32_t held_count;              // lines held, waiting for a unit
+  // Line counts are 64-bit: an input may well hold more than 2^31 lines.
+  std::int64_t line_number;  // lines read since the driver's last reset
+  std::int64_t held_count;   // lines held, waiting for a unit
   std::array<char, out_file_name_field> out_file_name;  // current or last output file
   std::int32_t out_file_len;
 };
@@ -79,12 +80,21 @@ void close_in_file(std::int32_t file_index);
 void buffer_line(const source_line& line);
 
 // Writes `line` to the current output file when `unit_selected`; otherwise
-// drops it. A write failure is fatal.
-void write_line(const source_line& line);
+// drops it. True when the line was written. A write failure is fatal.
+bool write_line(const source_line& line);
+
+// Writes a further piece of a line whose first piece `write_line` wrote, to
+// the same file, whatever the selection is by now. A write failure is fatal.
+void write_rest_of_line(const source_line& line);
 
 // Writes every held line (or drops them when the unit is not selected) and
 // empties the store.
 void flush_buffer();
+
+// Reports a failed write to the current output file, quoting the number of
+// the last line given to that file (wherever the failing write happened:
+// at that line, at a later one, or at the close), and ends the run.
+[[noreturn]] void write_failed();
 
 // Empties the store without writing anything.
 void drop_held_lines();

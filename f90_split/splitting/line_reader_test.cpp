@@ -16,7 +16,7 @@ std::string pieces_of(std::string_view input, std::size_t block = line_reader::d
   testing::scratch_dir dir;
   testing::write_file("in.f", input);
   input_file in;
-  EXPECT_TRUE(in.open_existing("in.f"));
+  EXPECT_EQ(in.open_existing("in.f"), open_result::opened);
   line_reader reader(block);
   reader.reset(&in);
   std::string out;
@@ -89,7 +89,7 @@ TEST(LineReader, ReadingADirectoryIsAnError) {
   testing::scratch_dir dir;
   std::filesystem::create_directory("sub");
   input_file in;
-  ASSERT_TRUE(in.open_existing("sub"));
+  ASSERT_EQ(in.open_existing("sub"), open_result::opened);
   line_reader reader;
   reader.reset(&in);
   source_line line{};

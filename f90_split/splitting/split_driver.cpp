@@ -64,7 +64,9 @@
 //
 // Held lines wait, however many, for the unit that follows them. A line
 // longer than the read block arrives in pieces; the first is classified and
-// the rest follow it wherever it went.
+// the rest follow it wherever it went: held, written to the file it reached,
+// or dropped with it. The driver's state after the first piece (a unit ended,
+// a reset) never decides where the rest goes.
 #include "f90_split/splitting/split_driver.h"
 
 #include <algorithm>
@@ -88,7 +90,11 @@ enum class split_state : std::uint8_t {
 };
 
 // Where the pieces after a line's first go.
-enum class line_sink_kind : std::uint8_t { held, written, dropped };
+enum class line_sink_kind : std::uint8_t {
+  held,     // into the store, after the first piece
+  written,  // into the output file the first piece reached
+  dropped,  // nowhere: an unselected unit's line, or an unexpected type
+};
 
 // One unit level open in the current file: the unit itself, or one contained
 // in it or declared in an interface block.
@@ -102,19 +108,19 @@ struct driver_state {
   // Interface blocks open: outside a unit and in kept_open, those of a main
   // program, whose interface bodies are no units of their own; inside a unit,
   // those of the unit, in which a unit statement is an interface body.
-  std::int32_t interface_depth = 0;
-  std::int32_t nesting_depth = 0;  // levels open inside the unit
+  std::int64_t interface_depth = 0;
+  std::int64_t nesting_depth = 0;  // levels open inside the unit
   // levels[0] is the unit. Deeper levels than these are only counted: any
   // END ends one, and any unit statement in one opens another.
   std::array<open_level, max_open_levels> levels{};
   bool held_statement = false;  // some held line is a statement
-  bool held_text = false;       // some held line is not blank
+  bool held_text = false;       // some held line is not blank in every byte
 };
 
 // Kept across units, for the whole input.
 struct conditional_state {
-  std::int32_t depth = 0;              // conditionals open; more #endif than #if count as none
-  std::int32_t lowest_since_unit = 0;  // the lowest depth since the open unit's statement
+  std::int64_t depth = 0;              // conditionals open; more #endif than #if count as none
+  std::int64_t lowest_since_unit = 0;  // the lowest depth since the open unit's statement
   bool end_in_branch = false;          // the last unit's END was one branch's END
   bool branch_file_selected = false;   // the -e selection of that unit's file
 };
@@ -130,8 +136,10 @@ void full_reset() {
   buffer.line_number = 0;
 }
 
-bool is_blank_line(std::string_view field) {
-  for (const char c : field)
+// Blank in every byte, not only in the statement field: card numbers in
+// columns 73-80 make a line that must be kept.
+bool is_blank_text(std::string_view text) {
+  for (const char c : text)
     if (!is_blank(c)) return false;
   return true;
 }
@@ -149,15 +157,31 @@ constexpr bool is_fixed_comment_mark(char c) {
 // lines are comments: in fixed form column 1 tells at once.
 bool is_comment_line(std::string_view field) {
   if (!cmd_options.free_form && !field.empty() && is_fixed_comment_mark(field.front())) return true;
-  if (is_blank_line(field)) return true;
+  if (is_blank_text(field)) return true;
   std::size_t pos = 0;
   const char first = next_non_blank_non_comment(field, pos);
   return first == '\0' || first == '#';
 }
 
+// A UTF-8 byte order mark at the very start of an input, which compilers
+// accept. It is written out with the line but never classified.
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
+// The part of a line that is classified: all of it, except a byte order mark
+// at the start of the input's first line.
+std::string_view classified_text(std::string_view text, bool first_line) {
+  if (first_line && text.starts_with(byte_order_mark)) text.remove_prefix(byte_order_mark.size());
+  return text;
+}
+
 line_type classify(std::string_view field) {
   return cmd_options.free_form ? classify_line_free(field, unit_name)
                                : classify_line_fixed(field, unit_name);
+}
+
+// Writes the line's first piece; says where the rest of the line goes.
+line_sink_kind write(const source_line& line) {
+  return write_line(line) ? line_sink_kind::written : line_sink_kind::dropped;
 }
 
 void report_unexpected(std::string_view what, line_type type) {
@@ -181,9 +205,9 @@ void open_unit() {
   cond.lowest_since_unit = cond.depth;
 }
 
-bool level_is_kept(std::int32_t depth) { return depth < max_open_levels; }
+bool level_is_kept(std::int64_t depth) { return depth < max_open_levels; }
 
-open_level& level_at(std::int32_t depth) { return d.levels[static_cast<std::size_t>(depth)]; }
+open_level& level_at(std::int64_t depth) { return d.levels[static_cast<std::size_t>(depth)]; }
 
 // A unit statement opens a level only where a unit can stand: after the
 // innermost unit's CONTAINS, or as an interface body.
@@ -203,7 +227,7 @@ bool ends_innermost_level(unit_kind named) {
 void hold(const source_line& line, std::string_view field, line_type type) {
   buffer_line(line);
   if (!d.held_statement && !is_comment_line(field)) d.held_statement = true;
-  if (!d.held_text && !is_blank_line(field)) d.held_text = true;
+  if (!d.held_text && !is_blank_text(line.text)) d.held_text = true;
   if (type == line_type::interface_start) ++d.interface_depth;
   if (type == line_type::interface_end) --d.interface_depth;
 }
@@ -246,14 +270,15 @@ line_sink_kind on_line_outside_unit(const source_line& line, std::string_view fi
     case line_type::conditional_end:
       hold(line, field, type);
       return line_sink_kind::held;
-    case line_type::prog_unit_start:
+    case line_type::prog_unit_start: {
       cond.end_in_branch = false;
       start_prog_unit(unit_name.view());
-      write_line(line);
+      const line_sink_kind sink = write(line);
       open_unit();
       d.held_statement = d.held_text = false;
-      return line_sink_kind::written;
-    case line_type::prog_unit_end:
+      return sink;
+    }
+    case line_type::prog_unit_end: {
       if (cond.end_in_branch) {
         // The other branches' end of the last unit: its file takes the held
         // lines and this END, under that file's selection.
@@ -263,9 +288,10 @@ line_sink_kind on_line_outside_unit(const source_line& line, std::string_view fi
         // The held lines and this END are a main program without PROGRAM.
         start_anonymous_prog_unit(anonymous_type::anonymous_main);
       }
-      write_line(line);
+      const line_sink_kind sink = write(line);
       after_end_outside_unit();
-      return line_sink_kind::written;
+      return sink;
+    }
   }
   report_unexpected("*** INTERNAL ERROR, UNEXP. LINE TYPE I", type);
   return line_sink_kind::dropped;
@@ -288,38 +314,35 @@ line_sink_kind on_line_inside_unit(const source_line& line, line_type type) {
   switch (type) {
     case line_type::interface_start:
       ++d.interface_depth;
-      write_line(line);
-      return line_sink_kind::written;
+      return write(line);
     case line_type::interface_end:
       --d.interface_depth;
-      write_line(line);
-      return line_sink_kind::written;
+      return write(line);
     case line_type::other_line:
     case line_type::conditional_start:
     case line_type::conditional_end:
-      write_line(line);
-      return line_sink_kind::written;
+      return write(line);
     case line_type::contains_statement:
       if (level_is_kept(d.nesting_depth)) level_at(d.nesting_depth).after_contains = true;
-      write_line(line);
-      return line_sink_kind::written;
+      return write(line);
     case line_type::prog_unit_start:
       if (may_open_level()) {
         ++d.nesting_depth;
         if (level_is_kept(d.nesting_depth))
           level_at(d.nesting_depth) = open_level{unit_name.kind, false};
       }
-      write_line(line);
-      return line_sink_kind::written;
-    case line_type::prog_unit_end:
-      write_line(line);
-      if (!ends_innermost_level(unit_name.kind)) return line_sink_kind::written;
+      return write(line);
+    case line_type::prog_unit_end: {
+      const line_sink_kind sink = write(line);
+      if (!ends_innermost_level(unit_name.kind)) return sink;
       if (d.nesting_depth > 0) {
         --d.nesting_depth;
       } else {
+        // The file stays parked, so the rest of a long END still reaches it.
         end_unit();
       }
-      return line_sink_kind::written;
+      return sink;
+    }
   }
   report_unexpected("*** INTERNAL ERROR, UNEXP. TOKEN TYPE II", type);
   return line_sink_kind::dropped;
@@ -329,27 +352,26 @@ line_sink_kind on_line_kept_open(const source_line& line, line_type type) {
   switch (type) {
     case line_type::interface_start:
       ++d.interface_depth;
-      write_line(line);
-      return line_sink_kind::written;
+      return write(line);
     case line_type::interface_end:
       --d.interface_depth;
-      write_line(line);
-      return line_sink_kind::written;
+      return write(line);
     case line_type::other_line:
     case line_type::contains_statement:
     case line_type::conditional_start:
     case line_type::prog_unit_end:  // the END of statements outside any unit
-      write_line(line);
-      return line_sink_kind::written;
-    case line_type::conditional_end:
-      write_line(line);
+      return write(line);
+    case line_type::conditional_end: {
+      const line_sink_kind sink = write(line);
       if (cond.depth == 0) close_unit_file();
-      return line_sink_kind::written;
-    case line_type::prog_unit_start:
+      return sink;
+    }
+    case line_type::prog_unit_start: {
       // A unit joining the file: no file, no notice, the file's selection.
-      write_line(line);
+      const line_sink_kind sink = write(line);
       if (d.interface_depth == 0) open_unit();
-      return line_sink_kind::written;
+      return sink;
+    }
   }
   report_unexpected("*** INTERNAL ERROR, UNEXP. TOKEN TYPE II", type);
   return line_sink_kind::dropped;
@@ -363,13 +385,22 @@ void process_in_file(std::int32_t file_index) {
   const std::size_t field_end = statement_field_end();
   source_line line{};
   line_sink_kind rest_of_line = line_sink_kind::dropped;
+  bool first_line = true;
   while (read_one_line(line, file_index)) {
     if (!line.first_piece) {
-      if (rest_of_line == line_sink_kind::held) buffer_line(line);
-      if (rest_of_line == line_sink_kind::written) write_line(line);
+      switch (rest_of_line) {
+        case line_sink_kind::held:
+          buffer_line(line);
+          if (!is_blank_text(line.text)) d.held_text = true;
+          break;
+        case line_sink_kind::written: write_rest_of_line(line); break;
+        case line_sink_kind::dropped: break;
+      }
       continue;
     }
-    const std::string_view field = line.text.substr(0, std::min(line.text.size(), field_end));
+    const std::string_view text = classified_text(line.text, first_line);
+    first_line = false;
+    const std::string_view field = text.substr(0, std::min(text.size(), field_end));
     const line_type type = classify(field);
     count_conditional(type);
     switch (d.state) {

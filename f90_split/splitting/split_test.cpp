@@ -58,14 +58,19 @@ class Split : public ::testing::Test {
   }
 
   static void split_in_f() {
-    cmd_options.num_in_files = 1;
-    std::memcpy(cmd_options.in_file_name[0].data(), "in.f", 4);
-    std::memcpy(cmd_options.in_file_name_typed[0].data(), "in.f", 4);
-    cmd_options.in_file_name_len[0] = 4;
-    buffer.in_unit = file_unit;
+    name_input("in.f");
     open_in_file(1);
     process_in_file(1);
     close_in_file(1);
+  }
+
+  // Makes `name` the one input file of the run.
+  static void name_input(std::string_view name) {
+    cmd_options.num_in_files = 1;
+    set_padded(cmd_options.in_file_name[0], name);
+    set_padded(cmd_options.in_file_name_typed[0], name);
+    cmd_options.in_file_name_len[0] = static_cast<std::int32_t>(name.size());
+    buffer.in_unit = file_unit;
   }
 
   static std::vector<std::string> files_made() {
@@ -137,6 +142,24 @@ TEST_F(Split, WriteLineDropsLinesOfAnUnselectedUnit) {
   EXPECT_EQ(err_lines, "");
   EXPECT_EQ(files_made(), std::vector<std::string>{"keep.for"});
   EXPECT_EQ(testing::read_file("keep.for"), "      SUBROUTINE KEEP\n      END\n");
+}
+
+TEST_F(Split, LineAndHeldCountsGoPastTwoToTheThirtyFirst) {
+  testing::write_file("in.f", "C     one\nC     two\n");
+  name_input("in.f");
+  open_in_file(1);
+  constexpr std::int64_t past_int32 = std::int64_t{1} << 31;
+  buffer.line_number = past_int32 - 1;
+  buffer.held_count = past_int32 - 1;
+  source_line line{};
+  ASSERT_TRUE(read_one_line(line, 1));
+  buffer_line(line);
+  EXPECT_EQ(buffer.line_number, past_int32);
+  EXPECT_EQ(buffer.held_count, past_int32);
+  ASSERT_TRUE(read_one_line(line, 1));
+  EXPECT_EQ(buffer.line_number, past_int32 + 1);
+  drop_held_lines();
+  close_in_file(1);
 }
 
 // With no -e name and no name taken, the files in the order they were made
@@ -516,11 +539,7 @@ TEST_F(SplitDeathTest, MissingInputGivesTheNoticeThenTheError) {
 TEST_F(SplitDeathTest, ADirectoryAsInputIsAReadErrorOnLineOne) {
   set_line_sink(nullptr);
   std::filesystem::create_directory("src.f");
-  cmd_options.num_in_files = 1;
-  std::memcpy(cmd_options.in_file_name[0].data(), "src.f", 5);
-  std::memcpy(cmd_options.in_file_name_typed[0].data(), "src.f", 5);
-  cmd_options.in_file_name_len[0] = 5;
-  buffer.in_unit = file_unit;
+  name_input("src.f");
   EXPECT_EXIT(
       {
         open_in_file(1);
@@ -528,6 +547,21 @@ TEST_F(SplitDeathTest, ADirectoryAsInputIsAReadErrorOnLineOne) {
       },
       ::testing::ExitedWithCode(1),
       "^  \\*\\*\\* Error reading line            1  from file src.f\n$");
+}
+
+TEST_F(SplitDeathTest, ALineNumberPastTwoToTheThirtyFirstIsQuotedWhole) {
+  set_line_sink(nullptr);
+  std::filesystem::create_directory("src.f");
+  name_input("src.f");
+  source_line line{};
+  EXPECT_EXIT(
+      {
+        open_in_file(1);
+        buffer.line_number = (std::int64_t{1} << 31) - 1;
+        (void)read_one_line(line, 1);
+      },
+      ::testing::ExitedWithCode(1),
+      "^  \\*\\*\\* Error reading line   2147483648  from file src.f\n$");
 }
 
 TEST_F(SplitDeathTest, AWriteFailureStopsTheRunKeepingWhatWasWritten) {
@@ -543,6 +577,39 @@ TEST_F(SplitDeathTest, AWriteFailureStopsTheRunKeepingWhatWasWritten) {
       ::testing::ExitedWithCode(1), "  \\*\\*\\* Error writing line +[0-9]+  to file big.for\n$");
   EXPECT_GT(std::filesystem::file_size("big.for"), 0U);
   EXPECT_LE(std::filesystem::file_size("big.for"), 100U * 1024U);
+}
+
+// Output goes out in large blocks, so a write can fail well after the line it
+// holds was given to the file, or only when the file is closed. The message
+// quotes the last line given to the failing file, whatever line is being read.
+TEST_F(SplitDeathTest, AFailedWriteQuotesTheLastLineGivenToThatFile) {
+  set_line_sink(nullptr);
+  std::string unit_a = "      SUBROUTINE A\n";
+  for (int i = 0; i < 1000; ++i) unit_a += "      X = X + 1\n";
+  unit_a += "      END\n";  // line 1002, about 16 kB in all
+  struct row {
+    std::string_view after_a;
+    std::string_view message;
+  };
+  const row rows[] = {
+      // a.for is closed, and its bytes written out, when b starts.
+      {"C     b follows\n      SUBROUTINE B\n      END\n",
+       "^  \\*\\*\\* Error writing line         1002  to file a.for\n$"},
+      // A trailing comment, line 1 after a's END, is the last line a.for gets.
+      {"C     trailing\n", "^  \\*\\*\\* Error writing line            1  to file a.for\n$"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.after_a);
+    std::filesystem::remove("a.for");
+    testing::write_file("in.f", unit_a + std::string(r.after_a));
+    EXPECT_EXIT(
+        {
+          limit_file_size(8192);
+          split_in_f();
+        },
+        ::testing::ExitedWithCode(1), r.message.data());
+    EXPECT_EQ(std::filesystem::file_size("a.for"), 8192U);  // what reached the disk stays
+  }
 }
 
 }  // namespace
