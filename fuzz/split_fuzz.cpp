@@ -177,14 +177,14 @@ std::string as_written_back(std::string_view input) {
   return s;
 }
 
-// An input whose lines are all blank (blanks and tabs only) in their
-// statement field may write nothing at all.
+// An input whose lines are all blank (blanks and tabs only) in every byte
+// may write nothing at all.
 bool is_blank_input(std::string_view input) {
   while (!input.empty()) {
     const std::size_t lf = input.find('\n');
     std::string_view line = input.substr(0, lf);
     if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-    for (const char c : statement_field(line))
+    for (const char c : line)
       if (c != ' ' && c != '\t') return false;
     input.remove_prefix(lf == std::string_view::npos ? input.size() : lf + 1);
   }

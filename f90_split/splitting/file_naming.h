@@ -34,7 +34,8 @@ void make_file_name(anonymous_type type, output_file& out, std::string_view unit
 [[nodiscard]] bool create_out_file(output_file& out, std::string_view unit_name);
 
 // True when `name` can stand as a file name in the current directory: no
-// path separator of either kind and no NUL.
+// path separator of either kind and no control character (bytes 0 to 31 and
+// 127, NUL included).
 [[nodiscard]] bool is_plain_file_name(std::string_view name);
 
 // Copies `name` and the extension into `out_file_name`.

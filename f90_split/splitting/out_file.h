@@ -31,7 +31,7 @@ void park_out_file();
 
 // At the end of an input: the held lines, if any, go where nothing is lost.
 // `held_statement`: some held line is a statement; `held_text`: some held line
-// is not blank.
+// is not blank in every byte.
 void finish_input(bool held_statement, bool held_text);
 
 // The file the unit's lines go to (open only while a selected unit is).

@@ -72,12 +72,6 @@ long written_line_number(const std::string& err, std::string_view file) {
   return std::regex_match(err, m, message) ? std::stol(m[1]) : -1;
 }
 
-// A fault whose designed result waits for a mend that is not in this tree
-// yet: skipped with the reason, unless KERFIT_RUN_PENDING is set.
-#define SKIP_UNTIL_MENDED(what)                                     \
-  if (std::getenv("KERFIT_RUN_PENDING") == nullptr) GTEST_SKIP() \
-      << "pending the mend that " what " (KERFIT_RUN_PENDING=1 runs it)"
-
 class Faults : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -160,7 +154,6 @@ TEST_F(Faults, FullDiskAtAUnitsEndNamesItsEndLine) {
 }
 
 TEST_F(Faults, FullDiskAtCloseIsReportedAsAWriteError) {
-  SKIP_UNTIL_MENDED("reports a failed write at close as \" *** Error writing line N to file NAME\"");
   if (!can_mount_tmpfs()) GTEST_SKIP() << "needs to mount a tmpfs (root in a mount namespace)";
   // B has no END: its file is written out only when the input ends.
   const std::string a = unit("A", 2);
@@ -176,7 +169,6 @@ TEST_F(Faults, FullDiskAtCloseIsReportedAsAWriteError) {
 }
 
 TEST_F(Faults, FileSizeLimitIsAWriteError) {
-  SKIP_UNTIL_MENDED("ignores SIGXFSZ (today the signal ends kerfit, status 153, without a word)");
   const std::string a = unit("A", 2);
   const std::string b = unit("B", 60000);
   input("in.f", a + b);
@@ -211,7 +203,6 @@ TEST_F(Faults, ASpillFileThatCannotGrowStopsTheRunKeepingEarlierFiles) {
 }
 
 TEST_F(Faults, ASpillFileUnderAFileSizeLimit) {
-  SKIP_UNTIL_MENDED("ignores SIGXFSZ (today the signal ends kerfit, status 153, without a word)");
   const std::string a = unit("A", 2);
   input("in.f", a + comments(2 << 20) + unit("B", 1));
   const run_result r =
