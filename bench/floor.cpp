@@ -1,6 +1,6 @@
 // The I/O floor for kerfit's bench: the least work any splitter must do.
 //
-//     kerfit_floor INPUT UNITS
+//     kerfit_floor [-lines] INPUT UNITS
 //
 // UNITS is the side file that bench/generate writes next to INPUT: one line
 // per unit, "<byte offset> <file name>", offsets increasing. Unit k's file
@@ -11,6 +11,11 @@
 // It reads the input in large blocks and never looks at the Fortran: where
 // the units begin comes from the side file, so what is measured is reading,
 // creating and writing, which kerfit cannot avoid either.
+//
+// With -lines it also finds every line end of each unit (memchr from one LF
+// to the next) before writing the unit, and prints the count: a splitter
+// that decides line by line cannot do less, so this second floor shows what
+// kerfit spends beyond finding its lines.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -131,6 +136,24 @@ void write_all(int fd, const char* data, std::size_t size, const std::string& na
 // Copies input bytes [pos, limit) into a new file `name`, where limit is
 // the offset of the next unit or, with `to_end`, the end of the input.
 // `pos` is relative to the reader's window and is advanced past the copy.
+// Counts the line ends in [begin, end), one memchr per line.
+unsigned long long count_lines(const char* begin, const char* end) {
+  unsigned long long lines = 0;
+  for (const char* p = begin;; ++lines) {
+    const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+    if (lf == nullptr) return lines;
+    p = static_cast<const char*>(lf) + 1;
+  }
+}
+
+unsigned long long lines_seen = 0;
+bool find_lines = false;
+
+void write_bytes(int fd, const char* data, std::size_t size, const std::string& name) {
+  if (find_lines) lines_seen += count_lines(data, data + size);
+  write_all(fd, data, size, name);
+}
+
 void write_unit(block_reader& in, std::size_t& pos, unsigned long long limit, bool to_end,
                 const std::string& name) {
   int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -139,7 +162,7 @@ void write_unit(block_reader& in, std::size_t& pos, unsigned long long limit, bo
     unsigned long long window_end = in.offset() + in.size();
     if (!to_end && limit <= window_end) {
       std::size_t stop = static_cast<std::size_t>(limit - in.offset());
-      write_all(fd, in.data() + pos, stop - pos, name);
+      write_bytes(fd, in.data() + pos, stop - pos, name);
       pos = stop;
       break;
     }
@@ -147,7 +170,7 @@ void write_unit(block_reader& in, std::size_t& pos, unsigned long long limit, bo
     // grows for a unit larger than it, so each unit is still one write.
     if (!in.refill(pos)) {
       if (!to_end) die_plain("input ends before unit " + name + " does");
-      write_all(fd, in.data(), in.size(), name);
+      write_bytes(fd, in.data(), in.size(), name);
       pos = in.size();
       break;
     }
@@ -159,7 +182,12 @@ void write_unit(block_reader& in, std::size_t& pos, unsigned long long limit, bo
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) die_plain("usage: kerfit_floor INPUT UNITS");
+  if (argc == 4 && std::string_view(argv[1]) == "-lines") {
+    find_lines = true;
+    ++argv;
+    --argc;
+  }
+  if (argc != 3) die_plain("usage: kerfit_floor [-lines] INPUT UNITS");
   block_reader in(argv[1], block_size);
   unit_list units(argv[2]);
 
@@ -182,5 +210,6 @@ int main(int argc, char** argv) {
     start = next_start;
     name.swap(next_name);
   }
+  if (find_lines) std::printf("%llu lines\n", lines_seen);
   return 0;
 }

@@ -32,6 +32,7 @@ inline constexpr int extended_field_end = 132;   // fixed form with -extend_sour
 inline constexpr int free_field_end = 132;       // free form, with or without it
 inline constexpr int message_width = 80;         // longest message line
 inline constexpr int message_number_width = 12;  // an integer in a message line
+inline constexpr int max_open_levels = 64;       // unit levels whose kind the driver keeps
 
 // Exit status of the process.
 inline constexpr int exit_ok = 0;
@@ -56,11 +57,25 @@ enum class token_type : std::int32_t {
 // The type of one source line, as the classifiers return it. The codes are
 // printed in the splitting driver's internal-error lines; 1 and 3 are unused.
 enum class line_type : std::int32_t {
-  prog_unit_start = 2,  // PROGRAM, SUBROUTINE, FUNCTION, MODULE, SUBMODULE, BLOCK DATA
-  prog_unit_end = 4,    // END, END <unit>, or a one-word END form
-  interface_start = 5,  // INTERFACE or ABSTRACT INTERFACE
-  interface_end = 6,    // END INTERFACE or ENDINTERFACE
-  other_line = 7,       // blank, comment, "#" line, any other statement
+  prog_unit_start = 2,     // PROGRAM, SUBROUTINE, FUNCTION, MODULE, SUBMODULE, BLOCK DATA
+  prog_unit_end = 4,       // END, END <unit>, or a one-word END form
+  interface_start = 5,     // INTERFACE or ABSTRACT INTERFACE
+  interface_end = 6,       // END INTERFACE or ENDINTERFACE
+  other_line = 7,          // blank, comment, other "#" line, any other statement
+  contains_statement = 8,  // CONTAINS alone on its statement
+  conditional_start = 9,   // #if, #ifdef or #ifndef
+  conditional_end = 10,    // #endif
+};
+
+// The unit keyword of a unit statement, or the one an END names.
+enum class unit_kind : std::uint8_t {
+  none,  // no keyword: a bare END; as a level's kind, one that is not known
+  program,
+  module,
+  submodule,
+  subroutine,
+  function,  // typed and prefixed functions too
+  block_data,
 };
 
 // What names a unit that has no name of its own (or whose name is taken).
@@ -71,9 +86,11 @@ enum class anonymous_type : std::int32_t {
 
 // A unit name as a classifier hands it back: lower case, with its length.
 // Only the first `len` characters are written; the rest keeps what it held.
+// `kind` is the unit keyword the name came with, or the one an END names.
 struct unit_name_field_t {
   std::array<char, name_field> text{};
   std::int32_t len = 0;
+  unit_kind kind = unit_kind::none;
   [[nodiscard]] std::string_view view() const {
     return {text.data(), static_cast<std::size_t>(len)};
   }
@@ -96,8 +113,12 @@ struct cmd_options_record {
   std::array<std::array<char, in_file_name_field>, max_in_files> in_file_name;
   std::array<std::int32_t, max_in_files> in_file_name_len;
   // The same names as typed (not lower-cased): on a case-sensitive file
-  // system a file is opened as typed when its lower-cased name does not exist.
+  // system a file is opened as typed when it exists, and only then under its
+  // lower-cased name.
   std::array<std::array<char, in_file_name_field>, max_in_files> in_file_name_typed;
+  // Input names on the command line that will not be split: cut off at
+  // character 250, or beyond the 100th. Any makes the run end with status 1.
+  std::int32_t num_lost_in_files;
   bool show_logo;
   bool show_help;
 };

@@ -20,8 +20,6 @@ namespace {
 
 bool for_vals_filled = false;
 
-constexpr bool is_separator(char c) { return c == ' ' || c == ','; }
-
 // Writes `prefix` followed by `n` right-justified in `width` columns, then
 // `suffix`, as one exact line on standard error. A number too wide for its
 // field fills it with asterisks, so the field keeps its width.
@@ -64,6 +62,26 @@ void copy_word(const std::array<char, command_line_field>& line, std::int32_t k,
 
 bool in_range(std::int32_t k) { return k >= 1 && k <= foreign.word_count - 1; }
 
+// Cuts `text` to the characters kept: at most 250, and none of a word that
+// runs across character 250 (that is, of which characters 250 and 251 both
+// are part). The rest goes to `foreign.lost_words`; the warning is written
+// when the rest holds anything but separators.
+std::string_view cut_command_line(std::string_view text) {
+  foreign.lost_words = {};
+  if (text.size() <= command_line_field) return text;
+  std::size_t keep = command_line_field;
+  if (!is_word_separator(text[keep - 1]) && !is_word_separator(text[keep])) {
+    while (keep > 0 && !is_word_separator(text[keep - 1])) --keep;
+  }
+  const std::string_view rest = text.substr(keep);
+  if (std::ranges::all_of(rest, is_word_separator)) return text.substr(0, keep);
+  foreign.lost_words = rest;
+  message_line(out_stream::err)
+      .text(" *** Command line longer than 250 characters; words after character 250 were ignored")
+      .end();
+  return text.substr(0, keep);
+}
+
 }  // namespace
 
 void downcase(std::span<char> text, std::int16_t n) {
@@ -73,8 +91,7 @@ void downcase(std::span<char> text, std::int16_t n) {
 }
 
 void fill_for_vals(std::string_view text) {
-  text = text.substr(0, command_line_field);  // a longer line is cut, without a word
-  text = text.substr(0, text.find('\0'));
+  text = cut_command_line(text.substr(0, text.find('\0')));
   const auto len = static_cast<std::int32_t>(text.size());
 
   foreign.command_line.fill(' ');
@@ -83,6 +100,7 @@ void fill_for_vals(std::string_view text) {
   std::copy(text.begin(), text.end(), foreign.command_line_typed.begin());
   for_vals_filled = true;
   foreign.word_count = 0;
+  foreign.overflow = false;
   if (len == 0) return;
 
   downcase(foreign.command_line, static_cast<std::int16_t>(len));
@@ -90,12 +108,13 @@ void fill_for_vals(std::string_view text) {
   std::int32_t k = 1;  // the word being read or next to begin
   bool in_word = false;
   for (std::int32_t pos = 1; pos <= len; ++pos) {
-    const bool separator = is_separator(foreign.command_line[static_cast<std::size_t>(pos - 1)]);
+    const bool separator = is_word_separator(foreign.command_line[static_cast<std::size_t>(pos - 1)]);
     if (!separator && !in_word) {
       if (k > max_words) {
         write_exact_line(out_stream::err, " internal error in getarg");
         write_exact_line(out_stream::err, " more than 50 tokens on command line");
         foreign.word_count = 0;  // the run then sees no arguments at all
+        foreign.overflow = true;
         return;
       }
       foreign.word_start[static_cast<std::size_t>(k - 1)] = pos;
@@ -118,8 +137,9 @@ void get_for_vals() {
   if (for_vals_filled) return;
   const char* p = nullptr;
   getcommandline(p);
-  // Only the first 250 characters are ever looked at.
-  fill_for_vals(p == nullptr ? std::string_view() : std::string_view(p, strnlen(p, command_line_field)));
+  // The whole text: what lies past character 250 is not split, but the store
+  // must see whether anything does, and keep it for the option scan.
+  fill_for_vals(p == nullptr ? std::string_view() : std::string_view(p));
 }
 
 std::int32_t iargc() {

@@ -4,8 +4,14 @@
 // the words after it are the arguments. The option scan reads them only
 // through `iargc` and `getarg`.
 //
+// A cut never passes a word off as typed: a word that runs across character
+// 250 is dropped whole, and when any word (or part of one) lies past 250 the
+// store says so. The lost words stay readable (`lost_words`), so the option
+// scan can tell whether an input was among them.
+//
 // The messages of this store are exact lines on standard error, with their
-// numbers in fixed fields; they never end the run.
+// numbers in fixed fields, and the cut warning, a message line; none of them
+// ends the run.
 #pragma once
 
 #include <array>
@@ -27,16 +33,28 @@ struct foreign_record {
   // The same characters as typed: lower-casing moves nothing, so the word
   // positions hold for both. Input files are also looked for as typed.
   std::array<char, command_line_field> command_line_typed;
+  bool overflow;  // more than 50 words: the two overflow lines were written
+  // The command line from the first word not kept (a word cut at character
+  // 250, or the rest after it) to its end, as typed; empty when nothing was
+  // cut. It points into the text the store was filled from.
+  std::string_view lost_words;
 };
 extern foreign_record foreign;
+
+// The separators of words on the command line: the blank and the comma.
+constexpr bool is_word_separator(char c) { return c == ' ' || c == ','; }
 
 // Fills `foreign` from the process command line on its first call; every
 // later call returns at once.
 void get_for_vals();
 
-// Fills `foreign` from `text` as `get_for_vals` does from the process command
-// line (the first 250 characters, up to a NUL), replacing what it held. Writes
-// the two overflow lines when a 51st word begins. Tests use it directly.
+// Fills `foreign` from `text` (up to a NUL) as `get_for_vals` does from the
+// process command line, replacing what it held: the first 250 characters,
+// less a word that runs across character 250. Writes " *** Command line
+// longer than 250 characters; words after character 250 were ignored" when a
+// word or part of one lies past character 250, then the two overflow lines
+// when a 51st word begins. `foreign.lost_words` points into `text`, which
+// must outlive its use. Tests use it directly.
 void fill_for_vals(std::string_view text);
 
 // The number of arguments after the program name; -1 when no word was found

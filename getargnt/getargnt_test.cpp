@@ -107,16 +107,56 @@ TEST_F(GetArgNt, FiftyWordsFitAndTheFiftyFirstOverflows) {
                       }));
 }
 
-TEST_F(GetArgNt, CutsTheLineAt250Characters) {
-  // 248 characters, a blank, and a "b" as the 250th: the rest is lost, so
-  // the last word is cut to its first character.
-  const std::string first = "k " + std::string(246, 'a');  // 248 characters
-  fill_for_vals(first + " bcdef ghi");
-  ASSERT_EQ(iargc(), 2);
-  EXPECT_EQ(arguments(), (std::vector<std::string>{std::string(246, 'a'), "b"}));
+const std::vector<std::string> cut_warning = {
+    "err:  *** Command line longer than 250 characters; words after character 250 were ig",
+    "err: nored",
+};
 
-  fill_for_vals(first + "  xyz");  // the cut falls on the blanks: no word added
-  EXPECT_EQ(iargc(), 1);
+TEST_F(GetArgNt, ACutWordIsDroppedAndAnyCutIsReported) {
+  const std::string first = "k " + std::string(246, 'a');  // 248 characters
+  const std::vector<std::string> kept = {std::string(246, 'a')};
+  const std::vector<std::string> kept_and_b = {std::string(246, 'a'), "b"};
+  struct row {
+    std::string line;
+    std::vector<std::string> words;
+    std::string_view lost;
+    bool warned;
+  };
+  const row rows[] = {
+      // Characters 250 and 251 belong to one word: it is dropped whole.
+      {first + " bcdef ghi", kept, "bcdef ghi", true},
+      // A word that ends at 250 is kept whole; what follows is lost.
+      {first + " b ghi", kept_and_b, " ghi", true},
+      {first + "  xyz", kept, "xyz", true},
+      // Blanks and commas alone past 250 lose nothing.
+      {first + " b  , ", kept_and_b, "", false},
+      {first + " b", kept_and_b, "", false},
+      // Typed case is kept in the lost words.
+      {first + " bCD,EF", kept, "bCD,EF", true},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.line);
+    captured.clear();
+    fill_for_vals(r.line);
+    EXPECT_EQ(arguments(), r.words);
+    EXPECT_EQ(foreign.lost_words, r.lost);
+    EXPECT_EQ(captured, r.warned ? cut_warning : std::vector<std::string>{});
+  }
+}
+
+TEST_F(GetArgNt, TheCutIsReportedBeforeAnOverflow) {
+  std::string line = "k";
+  for (int i = 0; i < 150; ++i) line += " x";  // 301 characters, 151 words
+  fill_for_vals(line);
+  EXPECT_EQ(iargc(), -1);
+  EXPECT_TRUE(foreign.overflow);
+  std::vector<std::string> expected = cut_warning;
+  expected.push_back("err: internal error in getarg");
+  expected.push_back("err: more than 50 tokens on command line");
+  EXPECT_EQ(captured, expected);
+
+  fill_for_vals("k x");
+  EXPECT_FALSE(foreign.overflow);
 }
 
 TEST_F(GetArgNt, IndexOutOfRangeWritesThreeLinesAndKeepsTheBuffer) {

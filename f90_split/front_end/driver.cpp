@@ -10,9 +10,12 @@
 #include "f90_split/f90_split.h"
 #include "f90_split/front_end/message.h"
 #include "f90_split/front_end/options.h"
+#include "f90_split/front_end/signals.h"
+#include "f90_split/front_end/std_descriptors.h"
 #include "f90_split/platform/file_io.h"
 #include "f90_split/splitting/line_input.h"
 #include "f90_split/splitting/split_driver.h"
+#include "getargnt/getargnt.h"
 #include "jackets/getcommandline.h"
 
 namespace kerfit {
@@ -45,6 +48,9 @@ constexpr std::array<std::string_view, 19> help_lines = {
 static_assert(std::ranges::max(help_lines, {}, &std::string_view::size).size() == message_width);
 static_assert(help_lines[16].size() == message_width);  // the longest: "omitted, ..."
 
+// The last word of every run that returns: a failed standard output.
+int end_of_run(int status) { return report_failed_standard_output() ? exit_fatal : status; }
+
 }  // namespace
 
 void write_banner() {
@@ -76,14 +82,20 @@ void cleanup() {
 }
 
 int run_kerfit(int argc, char** argv) {
+  open_closed_standard_descriptors();  // before anything else is opened
   platform::prepare_standard_streams();
+  install_signal_handlers();
   set_command_arguments(argc, argv);
   init_run_state();  // ident string, platform_info, show_logo
   get_command();     // fills cmd_options; problems are warnings
+  // With more than 50 words nothing of the command line is known: running on
+  // standard input instead would wait on the terminal for a split nobody
+  // asked for.
+  if (foreign.overflow) return end_of_run(exit_fatal);
   if (cmd_options.show_logo) write_banner();
   if (cmd_options.show_help) {
     write_help();
-    return exit_ok;
+    return end_of_run(exit_ok);
   }
   const std::int32_t inputs = std::max(cmd_options.num_in_files, 1);
   for (std::int32_t i = 1; i <= inputs; ++i) {
@@ -92,7 +104,8 @@ int run_kerfit(int argc, char** argv) {
     close_in_file(i);
   }
   cleanup();
-  return exit_ok;
+  // Inputs named but not split: the others were, but the job is not done.
+  return end_of_run(cmd_options.num_lost_in_files > 0 ? exit_fatal : exit_ok);
 }
 
 }  // namespace kerfit

@@ -6,8 +6,11 @@ namespace kerfit {
 
 // Runs kerfit over the process arguments and returns the exit status:
 // `exit_ok` after a normal end, after the help text, after command-line
-// warnings and after "not found" lines. A fatal input or output error never
-// returns here (fatal_exit ends the process with `exit_fatal`).
+// warnings and after "not found" lines; `exit_fatal` when the command line
+// held more than 50 words (nothing is run), when an input named on it was not
+// split (cut off at character 250, or beyond the 100th), or when a write to
+// standard output failed (reported last of all). A fatal input or output
+// error never returns here (fatal_exit ends the process with `exit_fatal`).
 int run_kerfit(int argc, char** argv);
 
 // Writes the three banner lines to standard output, exactly as built.

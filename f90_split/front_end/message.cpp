@@ -8,28 +8,35 @@
 namespace kerfit {
 namespace {
 
-// A failing write to the terminal has nowhere to be reported; kerfit goes on.
-void write_all(int fd, const char* data, std::size_t size) {
+bool stdout_failed = false;
+
+bool write_all(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     const std::ptrdiff_t n = platform::write_some(fd, data, size);
-    if (n <= 0) return;
+    if (n <= 0) return false;
     data += n;
     size -= static_cast<std::size_t>(n);
   }
+  return true;
 }
 
+// A failed write to standard error has nowhere to be reported; one to
+// standard output is remembered, and nothing more is tried there.
 void write_to_fd(out_stream stream, std::string_view line) {
-  const int fd = stream == out_stream::out ? platform::standard_output : platform::standard_error;
+  const bool out = stream == out_stream::out;
+  if (out && stdout_failed) return;
+  const int fd = out ? platform::standard_output : platform::standard_error;
+  bool ok;
   // One write per line keeps a line whole when both streams share a terminal.
   char small[message_width + 1];
   if (line.size() < sizeof small) {
     std::copy(line.begin(), line.end(), small);
     small[line.size()] = '\n';
-    write_all(fd, small, line.size() + 1);
-    return;
+    ok = write_all(fd, small, line.size() + 1);
+  } else {
+    ok = write_all(fd, line.data(), line.size()) && write_all(fd, "\n", 1);
   }
-  write_all(fd, line.data(), line.size());
-  write_all(fd, "\n", 1);
+  if (out && !ok) stdout_failed = true;
 }
 
 line_sink current_sink = write_to_fd;
@@ -40,12 +47,34 @@ void set_line_sink(line_sink sink) { current_sink = sink != nullptr ? sink : wri
 
 void write_exact_line(out_stream stream, std::string_view line) { current_sink(stream, line); }
 
+bool standard_output_failed() { return stdout_failed; }
+
+bool report_failed_standard_output() {
+  if (!stdout_failed) return false;
+  message_line(out_stream::err).text(" *** Error writing to standard output").end();
+  return true;
+}
+
+void message_line::emit(std::string_view line) {
+  if (into_ == nullptr) {
+    current_sink(stream_, line);
+    return;
+  }
+  // A line that does not fit is left out; the messages built this way name
+  // one file, and a file name fits the buffer several times over.
+  if (line.size() + 1 > into_->bytes.size() - into_->size) return;
+  char* const at = into_->bytes.data() + into_->size;
+  std::copy(line.begin(), line.end(), at);
+  at[line.size()] = '\n';
+  into_->size += line.size() + 1;
+}
+
 message_line::~message_line() {
   if (!ended_) end();
 }
 
 void message_line::start_new_line() {
-  if (used_ > 0) current_sink(stream_, std::string_view(line_, used_));
+  if (used_ > 0) emit(std::string_view(line_, used_));
   line_[0] = ' ';
   used_ = 1;
 }
@@ -78,10 +107,12 @@ message_line& message_line::text(std::string_view t) {
   return *this;
 }
 
-message_line& message_line::number(std::int32_t n) {
+message_line& message_line::number(std::int64_t n) {
   if (used_ == 0) start_new_line();
-  char digits[message_number_width + 1];
-  std::snprintf(digits, sizeof digits, "%12d", static_cast<int>(n));
+  char digits[24];
+  const int len = std::snprintf(digits, sizeof digits, "%12lld", static_cast<long long>(n));
+  // The field keeps its width, as a fixed-width number field does.
+  if (len > message_number_width) std::fill_n(digits, message_number_width, '*');
   if (static_cast<std::size_t>(message_number_width) > room()) start_new_line();
   append(std::string_view(digits, message_number_width));
   after_number_ = true;
@@ -92,7 +123,7 @@ void message_line::end() {
   if (ended_) return;
   ended_ = true;
   if (used_ == 0) start_new_line();
-  current_sink(stream_, std::string_view(line_, used_));
+  emit(std::string_view(line_, used_));
   used_ = 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,13 @@ TEST_F(MessageLine, TextsJoinAndNumbersTakeTwelveColumns) {
 
 TEST_F(MessageLine, NegativeAndWideNumbers) {
   message_line(out_stream::out).number(-2147483647 - 1).number(42).end();
-  ASSERT_EQ(captured.size(), 1U);
-  EXPECT_EQ(captured[0], "out|  -2147483648          42");
+  message_line(out_stream::out).number(std::int64_t{1} << 31).number(999'999'999'999).end();
+  message_line(out_stream::out).number(1'000'000'000'000).number(-99'999'999'999).end();
+  EXPECT_EQ(captured, (std::vector<std::string>{
+                          "out|  -2147483648          42",
+                          "out|   2147483648999999999999",
+                          "out| ************-99999999999",
+                      }));
 }
 
 TEST_F(MessageLine, TextAfterTextHasNoBlank) {

@@ -36,6 +36,7 @@ std::string_view first_word(std::span<const char> text) {
 void add_in_file(std::string_view word, std::string_view typed) {
   if (cmd_options.num_in_files == max_in_files) {
     message_line(out_stream::err).text(" *** Too many input files, ignoring: ").text(word).end();
+    ++cmd_options.num_lost_in_files;
     return;
   }
   const auto i = static_cast<std::size_t>(cmd_options.num_in_files);
@@ -63,6 +64,62 @@ void add_unit_name() {
   cmd_options.unit_name_found[i] = false;
 }
 
+// The length of a word's option part: up to, not including, the first value
+// separator. A value is present when it is shorter than the word.
+std::size_t option_part_len(std::string_view w) {
+  std::size_t name_len = w.size();
+  if (platform_info.value_sep != '\0')
+    name_len = std::min(name_len, w.find(platform_info.value_sep));
+  if (platform_info.alt_value_sep != '\0')
+    name_len = std::min(name_len, w.find(platform_info.alt_value_sep));
+  return name_len;
+}
+
+bool is_option_word(std::string_view w) {
+  return !w.empty() && (w[0] == platform_info.option_char || w[0] == platform_info.alt_option_char);
+}
+
+// What a word lost to the length limit would have been. Lost words were never
+// lower-cased; only the option text needs to be, and no option name is
+// longer than 16 characters.
+enum class lost_word_kind : std::uint8_t { in_file, e_wanting_value, other_option };
+
+lost_word_kind kind_of_lost_word(std::string_view w) {
+  if (!is_option_word(w)) return lost_word_kind::in_file;
+  const std::size_t name_len = option_part_len(w);
+  char text[16];
+  if (name_len < w.size() || name_len - 1 > sizeof text) return lost_word_kind::other_option;
+  const std::string_view typed = w.substr(1, name_len - 1);
+  std::ranges::transform(typed, text, [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+  });
+  return find_option(std::string_view(text, typed.size())) == option_kind::e
+             ? lost_word_kind::e_wanting_value
+             : lost_word_kind::other_option;
+}
+
+// Counts the input names among the words lost to the length limit.
+// `value_wanted`: the last word kept was an "e" whose value is lost too.
+void count_lost_in_files(std::string_view lost, bool value_wanted) {
+  while (!lost.empty()) {
+    const auto start = std::ranges::find_if_not(lost, is_word_separator);
+    lost.remove_prefix(static_cast<std::size_t>(start - lost.begin()));
+    if (lost.empty()) return;
+    const auto end = std::ranges::find_if(lost, is_word_separator);
+    const std::string_view w = lost.substr(0, static_cast<std::size_t>(end - lost.begin()));
+    lost.remove_prefix(w.size());
+    if (value_wanted) {
+      value_wanted = false;  // "e" takes the next word whatever it looks like
+      continue;
+    }
+    switch (kind_of_lost_word(w)) {
+      case lost_word_kind::in_file: ++cmd_options.num_lost_in_files; break;
+      case lost_word_kind::e_wanting_value: value_wanted = true; break;
+      case lost_word_kind::other_option: break;
+    }
+  }
+}
+
 }  // namespace
 
 void clear_value_buffer() { value_buffer = blank_buffer(); }
@@ -72,15 +129,10 @@ void process_one_arg(std::span<const char> arg, std::int32_t& index,
   const std::string_view w = first_word(arg);
 
   // The option part ends before the first separator; a value follows it.
-  std::size_t name_len = w.size();
-  if (platform_info.value_sep != '\0')
-    name_len = std::min(name_len, w.find(platform_info.value_sep));
-  if (platform_info.alt_value_sep != '\0')
-    name_len = std::min(name_len, w.find(platform_info.alt_value_sep));
+  const std::size_t name_len = option_part_len(w);
   const bool has_value = name_len < w.size();
 
-  const bool is_option =
-      !w.empty() && (w[0] == platform_info.option_char || w[0] == platform_info.alt_option_char);
+  const bool is_option = is_option_word(w);
   if (!is_option) {
     // A colon inside a file name ("c:\src\a.f") is kept: only option words
     // are cut at a separator.
@@ -131,14 +183,18 @@ void get_command() {
   cmd_options.extend_source = false;
   cmd_options.show_help = false;
   cmd_options.num_in_files = 0;
+  cmd_options.num_lost_in_files = 0;
   cmd_options.num_unit_names = 0;
 
   const std::int32_t n = iargc();
+  bool value_wanted = false;  // an "e" took its value from past the last word
   for (std::int32_t i = 1; i <= n; ++i) {  // process_one_arg may step over a value
     getarg(i, argument_buffer);
     if (!getarg_typed(i, typed_buffer)) typed_buffer = argument_buffer;
     process_one_arg(argument_buffer, i, typed_buffer);
+    value_wanted = i > n;
   }
+  count_lost_in_files(foreign.lost_words, value_wanted);
 
   if (cmd_options.num_in_files == 0) {
     buffer.in_unit = stdin_unit;

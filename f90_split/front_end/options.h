@@ -65,10 +65,13 @@ static_assert(find_option("f") == option_kind::free);
 static_assert(!find_option("x").has_value());
 static_assert(!find_option("silently").has_value());
 
-// Clears `silent`, `free_form`, `extend_source`, `show_help`, `num_in_files`
-// and `num_unit_names` (never `show_logo`), hands every argument to
-// `process_one_arg`, then sets `in_unit` of `buffer`: standard input when no
-// file is named (with `in_file_name_len` entry 1 = 0), else the named files.
+// Clears `silent`, `free_form`, `extend_source`, `show_help`, `num_in_files`,
+// `num_lost_in_files` and `num_unit_names` (never `show_logo`), hands every
+// argument to `process_one_arg`, then sets `in_unit` of `buffer`: standard
+// input when no file is named (with `in_file_name_len` entry 1 = 0), else the
+// named files. Words lost to the command line's length limit are read only to
+// count the input names among them in `num_lost_in_files`; a lost option or
+// `-e` value changes nothing.
 void get_command();
 
 // Takes the word at the start of `arg` (up to its first blank) as an option or

@@ -209,6 +209,7 @@ TEST_F(GetCommand, HundredFirstInputFileIsIgnored) {
   }
   EXPECT_EQ(cmd_options.num_in_files, max_in_files);
   EXPECT_EQ(file_names().back(), "f100.f");
+  EXPECT_EQ(cmd_options.num_lost_in_files, 1);  // the run will end with status 1
   EXPECT_EQ(captured, std::vector<std::string>{"err:  *** Too many input files, ignoring: f101.f"});
 }
 
@@ -230,6 +231,62 @@ TEST_F(GetCommand, ClearsEarlierSettingsButNotTheLogo) {
   scan("kerfit -nologo -silent -free -ext -help -e:x a.f");
   scan("kerfit");
   EXPECT_EQ(scan_result(), "nologo");  // show_logo is the driver's to set
+}
+
+// A command line whose first 250 characters end with `kept_end` (as the last
+// word, ending at character 250), followed by " " and `lost`.
+std::string cut_command_line(std::string_view kept_end, std::string_view lost) {
+  std::string line = "kerfit -nologo ";
+  line += std::string(250 - line.size() - kept_end.size() - 1, 'k');  // an input name
+  line += " ";
+  line += kept_end;
+  return line + " " + std::string(lost);
+}
+
+TEST_F(GetCommand, OnlyInputNamesAmongTheLostWordsCount) {
+  const std::vector<std::string_view> index_lines = {
+      "err: error in use of subroutine getarg", "err: program requested argument    4",
+      "err: arguments on command line were in range 1 to    3"};
+  struct row {
+    std::string_view kept_end;
+    std::string_view lost;
+    std::int32_t lost_in_files;
+    std::vector<std::string_view> messages_after_cut{};
+  };
+  const row rows[] = {
+      {"a.f", "b.f C.F", 2},
+      {"a.f", "-free -e:x -nol", 0},
+      {"a.f", "-e x.f y.f", 1},  // x.f is the value of -e
+      {"a.f", "-E X.F", 0},
+      {"a.f", "/e x.f", 0},
+      {"a.f", "-e:x.f y.f", 1},
+      {"a.f", "-ex z.f", 1},  // -ex is -extend_source, which takes no value
+      {"a.f", ",, ,", 0},
+      // The value of the last -e kept is lost: the usual index lines, and the
+      // lost word after it is an input.
+      {"-e", "v.f w.f", 1, index_lines},
+  };
+  for (const row& r : rows) {
+    const std::string line = cut_command_line(r.kept_end, r.lost);
+    SCOPED_TRACE(line);
+    SetUp();
+    scan(line);
+    EXPECT_EQ(cmd_options.num_lost_in_files, r.lost_in_files);
+    EXPECT_FALSE(cmd_options.free_form);
+    std::vector<std::string> expected;
+    if (r.lost != ",, ,") {
+      expected = {"err:  *** Command line longer than 250 characters; words after character 250 were ig",
+                  "err: nored"};
+    }
+    expected.insert(expected.end(), r.messages_after_cut.begin(), r.messages_after_cut.end());
+    EXPECT_EQ(captured, expected);
+  }
+
+  // An input name across character 250 (247 to 258) is not used cut short.
+  SetUp();
+  scan("kerfit -nologo " + std::string(230, 'k') + " straddling.f");
+  EXPECT_EQ(file_names(), std::vector<std::string>{std::string(230, 'k')});
+  EXPECT_EQ(cmd_options.num_lost_in_files, 1);
 }
 
 TEST_F(GetCommand, NoArgumentsAfterOverflow) {

@@ -10,8 +10,10 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace kerfit {
@@ -59,6 +61,28 @@ inline char next_non_blank_non_comment(std::string_view line, std::size_t& pos) 
   while (pos < line.size() && is_blank(line[pos])) ++pos;
   if (pos >= line.size() || line[pos] == '!') return '\0';
   return line[pos];
+}
+
+// The same step over the indentation at the start of a line, which is often
+// long: eight bytes are compared with blanks at once, and the first that is
+// none ends the step or hands over to the one-by-one step (a tab).
+inline char skip_indentation(std::string_view line, std::size_t& pos) {
+  constexpr std::uint64_t eight_blanks = 0x2020202020202020u;
+  while (pos + 8 <= line.size()) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, line.data() + pos, 8);
+    const std::uint64_t differ = bytes ^ eight_blanks;
+    if (differ == 0) {
+      pos += 8;
+      continue;
+    }
+    // The first byte in memory is the lowest on a little-endian machine.
+    const int bit = std::endian::native == std::endian::little ? std::countr_zero(differ)
+                                                               : std::countl_zero(differ);
+    pos += static_cast<std::size_t>(bit / 8);
+    break;
+  }
+  return next_non_blank_non_comment(line, pos);
 }
 
 // Steps `pos` over a run of digits; blanks are not skipped.

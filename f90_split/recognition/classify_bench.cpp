@@ -1,8 +1,8 @@
-// Line classification throughput of both classifiers over a mix of lines
-// such as real sources hold: mostly comments, declarations, assignments,
-// DO/IF blocks and calls, with the occasional unit statement, END, interface
-// and continuation line. Items processed are lines, so the report reads in
-// lines per second.
+// Line classification throughput of both classifiers over mixes of lines:
+// one of every kind the classifiers tell apart, with the occasional unit
+// statement, END, interface and continuation line, and one for each form in
+// the proportions of real libraries (the "_real" benchmarks). Items
+// processed are lines, so the report reads in lines per second.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -113,6 +113,104 @@ constexpr std::string_view free_lines[] = {
     "end program main",
 };
 
+// The mixes of libraries as they are: a routine of a classic numerical
+// library is mostly its documentation header and declarations set off by
+// comment rulers, then labelled loops and long CALLs; a module of a modern
+// library is mostly indented statements, declarations and END DO / END IF,
+// with few lines that can open or close anything.
+constexpr std::string_view fixed_real_lines[] = {
+    "*> \\brief \\b SFACTR",
+    "*",
+    "*  =========== DOCUMENTATION ===========",
+    "*> SFACTR computes an LU factorization of a general M-by-N matrix A",
+    "*> using partial pivoting with row interchanges.",
+    "*>",
+    "*> \\param[in] LDA",
+    "*> \\verbatim",
+    "*>          LDA is INTEGER",
+    "*>          The leading dimension of the array A.  LDA >= max(1,M).",
+    "*> \\endverbatim",
+    "*> The factorization has the form A = P * L * U where P is a permutation",
+    "*> matrix, L is lower triangular with unit diagonal elements and U is",
+    "*> upper triangular.  This is the blocked version of the algorithm.",
+    "*  =====================================================================",
+    "      SUBROUTINE SFACTR( M, N, A, LDA, IPIV, INFO )",
+    "*     .. Scalar Arguments ..",
+    "      INTEGER            INFO, LDA, M, N",
+    "*     ..",
+    "*     .. Array Arguments ..",
+    "      INTEGER            IPIV( * )",
+    "      REAL               A( LDA, * )",
+    "      REAL               ONE, ZERO",
+    "      PARAMETER          ( ONE = 1.0E+0, ZERO = 0.0E+0 )",
+    "      EXTERNAL           SMATMU, SFACT2, SPERMR, STRISV, XERBLA",
+    "      INTRINSIC          MAX, MIN",
+    "      INFO = 0",
+    "      IF( M.LT.0 ) THEN",
+    "         INFO = -1",
+    "      ELSE IF( N.LT.0 ) THEN",
+    "      END IF",
+    "      DO 20 J = 1, MIN( M, N ), NB",
+    "         JB = MIN( MIN( M, N )-J+1, NB )",
+    "         CALL SFACT2( M-J+1, JB, A( J, J ), LDA, IPIV( J ), IINFO )",
+    "     $                   IPIV, 1 )",
+    "   10    CONTINUE",
+    "            CALL STRISV( 'Left', 'Lower', 'No transpose', 'Unit', JB,",
+    "     $                  N-J-JB+1, ONE, A( J, J ), LDA, A( J, J+JB ),",
+    "   20 CONTINUE",
+    "      RETURN",
+    "*     End of SFACTR",
+    "      END",
+};
+
+constexpr std::string_view free_real_lines[] = {
+    "!> Returns the norm of the vector in the chosen order.",
+    "!> @param[in] x  the input vector, unchanged on exit",
+    "",
+    "module lib_linalg_norms",
+    "    use lib_kinds, only: sp, dp, qp, int32, int64, ilp",
+    "    use lib_linalg_state, only: linalg_state_type, linalg_error_handling, &",
+    "        LINALG_ERROR, LINALG_INTERNAL_ERROR, LINALG_VALUE_ERROR",
+    "    implicit none",
+    "    private",
+    "    public :: norm, get_norm",
+    "    type, public :: norm_state_type",
+    "        real(dp), allocatable :: values(:)",
+    "    contains",
+    "        procedure :: init => norm_init",
+    "    end type norm_state_type",
+    "    interface norm",
+    "        module procedure norm_1d_sp",
+    "    end interface norm",
+    "contains",
+    "    pure function norm_1d_sp(x, order) result(res)",
+    "        real(sp), intent(in) :: x(:)",
+    "        integer(ilp), intent(in), optional :: order",
+    "        real(dp), allocatable, target :: work_buffer(:)",
+    "        integer(ilp) :: i, j, n",
+    "        character(len=:), allocatable :: msg",
+    "        do i = 1_ilp, size(x, kind=ilp)",
+    "            res = res + x(i) * conjg(work_buffer(i))",
+    "            if (res > huge(res) / 2.0_dp) exit",
+    "        end do",
+    "        if (present(dim)) then",
+    "            call check_dimensions(shape(x), dim, err)",
+    "        else",
+    "            err = linalg_state_type(this, LINALG_SUCCESS, 'no dim')",
+    "        end if",
+    "        ! scale to avoid overflow in the squares",
+    "        select case (order)",
+    "        case (1_ilp)",
+    "            res = sum(abs(x), dim=1)",
+    "        end select",
+    "        call solve_helper(n, x, work_buffer, info, &",
+    "                          trans='N', err=err)",
+    "    end function norm_1d_sp",
+    "    elemental real(dp) function norm_scalar(x) result(res)",
+    "    end function norm_scalar",
+    "end module lib_linalg_norms",
+};
+
 template <std::size_t n>
 void classify_all(benchmark::State& state, const std::string_view (&lines)[n],
                   line_type (*classify)(std::string_view, unit_name_field_t&)) {
@@ -134,8 +232,17 @@ void bm_classify_line_free(benchmark::State& state) {
   classify_all(state, free_lines, classify_line_free);
 }
 
+void bm_classify_line_fixed_real(benchmark::State& state) {
+  classify_all(state, fixed_real_lines, classify_line_fixed);
+}
+void bm_classify_line_free_real(benchmark::State& state) {
+  classify_all(state, free_real_lines, classify_line_free);
+}
+
 BENCHMARK(bm_classify_line_fixed);
 BENCHMARK(bm_classify_line_free);
+BENCHMARK(bm_classify_line_fixed_real);
+BENCHMARK(bm_classify_line_free_real);
 
 }  // namespace
 }  // namespace kerfit

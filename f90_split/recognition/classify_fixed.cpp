@@ -1,6 +1,9 @@
 // The fixed-form line classifier, in two stages.
 //
-// Stage 1, the columns: comment characters in column 1 (C c * ! D d #), a
+// Stage 0: a "#" in column 1 is a preprocessor line; #if, #ifdef, #ifndef
+// and #endif are conditional lines, any other is `other_line`.
+//
+// Stage 1, the columns: comment characters in column 1 (C c * ! D d), a
 // label in columns 1 to 5, a continuation mark in column 6, and tab format
 // (a tab after the label; a digit 1-9 right after it marks a continuation).
 // Continuation lines are never joined to their initial line: a statement is
@@ -16,6 +19,7 @@
 //   END INTERFACE                       interface_end
 //   prefix words ... FUNCTION|SUBROUTINE
 //                                       prog_unit_start (also without a name)
+//   CONTAINS [! comment]                contains_statement
 //   anything else                       other_line
 #include "f90_split/recognition/classify_fixed.h"
 
@@ -23,6 +27,7 @@
 #include <cstddef>
 
 #include "f90_split/recognition/char_classes.h"
+#include "f90_split/recognition/conditional_line.h"
 #include "f90_split/recognition/tokenizer_fixed.h"
 #include "f90_split/recognition/tokenizer_free.h"
 
@@ -81,8 +86,29 @@ bool is_abstract_interface(std::string_view line, std::size_t pos) {
   return is_interface_keyword_fixed(line, pos);
 }
 
+// CONTAINS: the statement text, blanks removed, spells the word and nothing
+// more; a "!" comment may follow. «CONTAINS;» is some other statement.
+bool is_contains_fixed(std::string_view line, std::size_t pos) {
+  for (char want : std::string_view("contains")) {
+    next_non_blank_non_comment(line, pos);
+    if (pos >= line.size() || to_lower(line[pos]) != want) return false;
+    ++pos;
+  }
+  next_non_blank_non_comment(line, pos);
+  return pos >= line.size() || line[pos] == '!';
+}
+
 // The rest of a statement that begins with END, from just past it.
 line_type classify_after_end(std::string_view line, std::size_t& p, unit_name_field_t& name) {
+  // END IF, END DO, ENDFILE: a word that can spell no keyword follows, so
+  // none of the tests below can claim the line. (The end test reads a free-
+  // form lexeme there, which sets a per-line flag when it is PROGRAM or
+  // BLOCK DATA, even cut off in ways that no fixed-form keyword is: words
+  // that begin with those letters take the tests.)
+  if (std::size_t next = p; next_non_blank_non_comment(line, next) != '\0' &&
+                            to_lower(line[next]) != 'b' && to_lower(line[next]) != 'p' &&
+                            !may_begin_with_keyword_fixed(line, next))
+    return line_type::other_line;
   if (is_prog_unit_keyword_fixed(line, p, name)) return line_type::prog_unit_end;
   if (is_interface_keyword_fixed(line, p)) return line_type::interface_end;
   if (no_more_tokens(line, p)) return line_type::prog_unit_end;  // END [! comment]
@@ -96,14 +122,18 @@ line_type classify_after_end(std::string_view line, std::size_t& p, unit_name_fi
 line_type classify_line_fixed(std::string_view line, unit_name_field_t& name) {
   flags.block_data_seen = false;
   flags.program_seen = false;
+  name.kind = unit_kind::none;
 
+  if (!line.empty() && line[0] == '#') return classify_conditional_line(line, 0);
   std::size_t p = 0;
   if (!statement_start(line, p)) return line_type::other_line;
 
   // Most statements are assignments, calls and control statements. Every test
   // below needs a keyword (or the letters of ABSTRACT) as the first token, so
-  // a statement that starts with any other token is decided after one token.
-  if (!may_begin_with_keyword_fixed(line, p)) return line_type::other_line;
+  // a statement that starts with any other token is decided after one token;
+  // CONTAINS, no keyword, is told apart by its first letters.
+  if (!may_begin_with_keyword_fixed(line, p))
+    return is_contains_fixed(line, p) ? line_type::contains_statement : line_type::other_line;
 
   // Declarations and END statements are the next most common. Only one row
   // of the tests below can claim a statement whose first token is a type
@@ -114,8 +144,8 @@ line_type classify_line_fixed(std::string_view line, unit_name_field_t& name) {
   (void)get_next_token_fixed(line, after_first, first);
   switch (first.type) {
     case token_type::prefix_keyword:
-      return is_prefixed_function_fixed(line, p, name) ? line_type::prog_unit_start
-                                                       : line_type::other_line;
+      return prefix_leads_to_unit_fixed(line, after_first, p, name) ? line_type::prog_unit_start
+                                                                    : line_type::other_line;
     case token_type::interface_keyword:
       return line_type::interface_start;
     case token_type::end_keyword:

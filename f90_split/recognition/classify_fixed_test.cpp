@@ -209,6 +209,89 @@ TEST(ClassifyLineFixed, ModernProcedures) {
   check_table(cases);
 }
 
+constexpr line_type contains = line_type::contains_statement;
+constexpr line_type cond_start = line_type::conditional_start;
+constexpr line_type cond_end = line_type::conditional_end;
+
+// CONTAINS: the statement text, blanks removed, spells the word alone.
+TEST(ClassifyLineFixed, Contains) {
+  constexpr classify_case cases[] = {
+      {"      CONTAINS", contains, ""},
+      {"      contains", contains, ""},
+      {"      CON TAINS  ", contains, ""},
+      {"  100 CONTAINS", contains, ""},
+      {"\tCONTAINS", contains, ""},
+      {"      CONTAINS ! procedures", contains, ""},
+      {"      CONTAINS;", other, ""},
+      {"      CONTAINSX", other, ""},
+      {"      CONTAINS = 1", other, ""},
+      {"      CONTAINS(1) = 2", other, ""},
+      {"      CONTAIN", other, ""},
+      {"     &CONTAINS", other, ""},  // a continuation line
+      {"C     CONTAINS", other, ""},
+      {"CONTAINS", other, ""},  // begins in column 1
+  };
+  check_table(cases);
+}
+
+// Conditional lines: the "#" stands in column 1.
+TEST(ClassifyLineFixed, ConditionalLines) {
+  constexpr classify_case cases[] = {
+      {"#if defined(DBL)", cond_start, ""},
+      {"#ifdef USE_FLUSH", cond_start, ""},
+      {"#ifndef X", cond_start, ""},
+      {"# if !defined(STUB)", cond_start, ""},
+      {"#\tifdef X", cond_start, ""},
+      {"#endif", cond_end, ""},
+      {"#  endif  /* X */", cond_end, ""},
+      {"#else", other, ""},
+      {"#elif X", other, ""},
+      {"#ENDIF", other, ""},
+      {"#endifx", other, ""},
+      {"#define ENDIF", other, ""},
+      {" #ifdef X", other, ""},  // not in column 1
+      {"      #endif", other, ""},
+      {"C#endif", other, ""},
+  };
+  check_table(cases);
+}
+
+TEST(ClassifyLineFixed, UnitKinds) {
+  struct kind_case {
+    std::string_view line;
+    line_type type;
+    unit_kind kind;
+  };
+  constexpr kind_case cases[] = {
+      {"      SUBROUTINE S", start, unit_kind::subroutine},
+      {"      DOUBLE PRECISION FUNCTION NORM(V)", start, unit_kind::function},
+      {"      INTEGER FUNCTION", start, unit_kind::function},
+      {"      MODULE PURE FUNCTION G(Y)", start, unit_kind::function},
+      {"      MODULE SUBROUTINE S(A)", start, unit_kind::subroutine},
+      {"      MODULE M", start, unit_kind::module},
+      {"      SUBMODULE (P) C", start, unit_kind::submodule},
+      {"      PROGRAM", start, unit_kind::program},
+      {"      BLOCK DATA", start, unit_kind::block_data},
+      {"      END", unit_end, unit_kind::none},
+      {"  100 END ! of s", unit_end, unit_kind::none},
+      {"      END SUBROUTINE S", unit_end, unit_kind::subroutine},
+      {"      ENDSUBROUTINE", unit_end, unit_kind::subroutine},
+      {"      END FUNCTION F", unit_end, unit_kind::function},
+      {"      ENDMODULE", unit_end, unit_kind::module},
+      {"      END SUBMODULE C", unit_end, unit_kind::submodule},
+      {"      END PROGRAM", unit_end, unit_kind::program},
+      {"      END BLOCK DATA", unit_end, unit_kind::block_data},
+      {"      ENDBLOCKDATA", unit_end, unit_kind::block_data},
+  };
+  for (const kind_case& c : cases) {
+    SCOPED_TRACE(c.line);
+    unit_name_field_t name;
+    name.kind = unit_kind::program;  // left over from an earlier line
+    EXPECT_EQ(classify_line_fixed(c.line, name), c.type);
+    EXPECT_EQ(name.kind, c.kind);
+  }
+}
+
 TEST(ClassifyLineFixed, StatementFieldCut) {
   // «SUBROUTINE» ends in column 72; its name stands in columns 74 to 76.
   const std::string line = std::string(62, ' ') + "SUBROUTINE FOO";

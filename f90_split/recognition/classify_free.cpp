@@ -1,7 +1,9 @@
 // The free-form line classifier. A line is read as a short run of tests, each
 // asking the free-form tokenizer for the next token from a cursor:
 //
-//   blank / comment / "#" line             other_line
+//   blank / comment line                   other_line
+//   #if, #ifdef, #ifndef / #endif          conditional_start / conditional_end
+//   any other "#" line                     other_line
 //   [label] unit keyword [name]            prog_unit_start (PROGRAM and
 //                                          BLOCK DATA also without a name)
 //   INTERFACE, ABSTRACT INTERFACE          interface_start
@@ -10,6 +12,7 @@
 //   END <unit keyword> | END alone         prog_unit_end
 //   END INTERFACE                          interface_end
 //   prefix words ... FUNCTION|SUBROUTINE   prog_unit_start
+//   [label] CONTAINS [! comment]           contains_statement
 //   anything else                          other_line
 //
 // The type of the first token decides which row can apply (only a unit
@@ -23,8 +26,10 @@
 #include <cstdint>
 
 #include "f90_split/recognition/char_classes.h"
+#include "f90_split/recognition/conditional_line.h"
 #include "f90_split/recognition/token.h"
 #include "f90_split/recognition/tokenizer_free.h"
+#include "f90_split/recognition/unit_kind.h"
 
 namespace kerfit {
 namespace {
@@ -86,17 +91,20 @@ bool skip_parenthesised(std::string_view line, std::size_t& pos) {
 }
 
 // True when the next token is a unit keyword; `pos` then stands just past it
-// (past DATA for BLOCK DATA), not past the name. The name is the whole next
-// lexeme when a letter follows the keyword: «SUBROUTINE foo; x = 1» names
-// «foo;». A submodule is named after the word that follows its parent in
-// parentheses: «SUBMODULE (ancestor:parent) name».
+// (past DATA for BLOCK DATA), not past the name, and `name.kind` is the
+// keyword's kind. The name is the whole next lexeme when a letter follows the
+// keyword: «SUBROUTINE foo; x = 1» names «foo;». A submodule is named after
+// the word that follows its parent in parentheses: «SUBMODULE
+// (ancestor:parent) name».
 bool is_prog_unit_keyword_free(std::string_view line, std::size_t& pos, unit_name_field_t& name) {
   name.len = 0;
+  name.kind = unit_kind::none;
   std::size_t copy = pos;
   token tok;
   if (!get_next_token_free(line, copy, tok) || tok.type != token_type::prog_unit_keyword)
     return false;
   pos = copy;
+  name.kind = unit_kind_of_keyword(tok.text.view());
   if (is_word(tok, "submodule")) {
     std::size_t after_parent = copy;
     token next;
@@ -133,29 +141,22 @@ bool is_module_procedure(std::string_view line, std::size_t pos) {
   return get_next_token_free(line, pos, tok) && is_word(tok, "procedure");
 }
 
-// True when the next token is a prefix word (a type word, RECURSIVE, PURE...,
-// or MODULE as a prefix) and the words after it lead to a unit keyword; the
+// From just past a prefix word (a type word, RECURSIVE, PURE..., or MODULE
+// as a prefix): true when the words after it lead to a unit keyword; the
 // name is the one that keyword delivers and `pos` stands just past it. The
 // scan passes only over what can stand in a prefix: prefix words, PRECISION,
 // "*", digits and balanced parentheses with whatever they hold
 // («CHARACTER(LEN=*)», «REAL*8», «TYPE(point)»). Anything else stops it, so
 // «CHARACTER*20 :: s = 'a function of x'» and «TYPE point» are no function.
-bool is_prefixed_function_free(std::string_view line, std::size_t& pos, unit_name_field_t& name) {
-  std::size_t copy = pos;
+bool prefix_leads_to_unit(std::string_view line, std::size_t copy, std::size_t& pos,
+                          unit_name_field_t& name) {
   token tok;
-  if (!is_module_prefix(line, copy)) {
-    if (!get_next_token_free(line, copy, tok) || tok.type != token_type::prefix_keyword)
-      return false;
-  } else {
-    (void)get_next_token_free(line, copy, tok);  // MODULE itself
-  }
-  std::int32_t depth = 0;
   for (;;) {
     std::size_t after = copy;
     if (!get_next_token_free(line, after, tok)) return false;
-    // Outside parentheses a unit keyword ends the scan, unless it is a MODULE
-    // that prefixes the procedure: «MODULE PURE FUNCTION f(x)».
-    if (depth == 0 && tok.type == token_type::prog_unit_keyword) {
+    // A unit keyword ends the scan, unless it is a MODULE that prefixes the
+    // procedure: «MODULE PURE FUNCTION f(x)».
+    if (tok.type == token_type::prog_unit_keyword) {
       if (!is_module_prefix(line, copy)) {
         const bool found = is_prog_unit_keyword_free(line, copy, name);
         pos = copy;
@@ -166,16 +167,27 @@ bool is_prefixed_function_free(std::string_view line, std::size_t& pos, unit_nam
     }
     copy = after;
     if (is_word(tok, "(")) {
-      ++depth;
-    } else if (is_word(tok, ")")) {
-      if (depth == 0) return false;
-      --depth;
-    } else if (depth == 0) {
-      const bool passes = tok.type == token_type::prefix_keyword || is_word(tok, "precision") ||
-                          is_word(tok, "*") || (tok.text.len == 1 && is_numeric(tok.text.chars[0]));
-      if (!passes) return false;
+      if (!skip_to_closing_parenthesis_free(line, copy)) return false;
+      continue;
     }
+    const bool passes = tok.type == token_type::prefix_keyword || is_word(tok, "precision") ||
+                        is_word(tok, "*") || (tok.text.len == 1 && is_numeric(tok.text.chars[0]));
+    if (!passes) return false;  // a ")" without its "(" too
   }
+}
+
+// True when the next token is a prefix word, or MODULE as a prefix, and the
+// words after it lead to a unit keyword (prefix_leads_to_unit).
+bool is_prefixed_function_free(std::string_view line, std::size_t& pos, unit_name_field_t& name) {
+  std::size_t copy = pos;
+  token tok;
+  if (!is_module_prefix(line, copy)) {
+    if (!get_next_token_free(line, copy, tok) || tok.type != token_type::prefix_keyword)
+      return false;
+  } else {
+    (void)get_next_token_free(line, copy, tok);  // MODULE itself
+  }
+  return prefix_leads_to_unit(line, copy, pos, name);
 }
 
 }  // namespace
@@ -184,20 +196,23 @@ line_type classify_line_free(std::string_view line, unit_name_field_t& name) {
   flags.block_data_seen = false;
   flags.program_seen = false;
   name.len = 0;
+  name.kind = unit_kind::none;
   std::size_t pos = 0;
 
   // Blank and comment lines. A NUL byte in the text is a character like any
   // other, so test the position, not the returned character.
-  next_non_blank_non_comment(line, pos);
+  skip_indentation(line, pos);
   if (pos >= line.size() || line[pos] == '!') return line_type::other_line;
-  if (line[pos] == '#') return line_type::other_line;  // preprocessor line
+  if (line[pos] == '#') return classify_conditional_line(line, pos);
   skip_label(line, pos);
+
+  // Most lines (assignments, calls, control statements) begin with a word
+  // that is no keyword; the screen turns them away after a letter or two.
+  if (!may_begin_with_keyword_free(line, pos)) return line_type::other_line;
 
   // Each test below begins by reading the first token afresh, and only the
   // test that expects its type can claim the line; so the first token is
-  // read once here and picks the tests that can apply, in their order. Most
-  // lines (assignments, calls, control statements) start with no keyword at
-  // all and are decided after this one token.
+  // read once here and picks the tests that can apply, in their order.
   std::size_t after_first = pos;
   token first;
   if (!get_next_token_free(line, after_first, first)) return line_type::other_line;
@@ -218,6 +233,7 @@ line_type classify_line_free(std::string_view line, unit_name_field_t& name) {
     case token_type::interface_keyword:
       return line_type::interface_start;
     case token_type::endprogunit_keyword:
+      name.kind = unit_kind_of_keyword(first.text.view());
       return line_type::prog_unit_end;
     case token_type::endinterface_keyword:
       return line_type::interface_end;
@@ -236,8 +252,8 @@ line_type classify_line_free(std::string_view line, unit_name_field_t& name) {
         case token_type::interface_keyword:
           return line_type::interface_end;
         case token_type::prefix_keyword:
-          return is_prefixed_function_free(line, pos, name) ? line_type::prog_unit_start
-                                                            : line_type::other_line;
+          return prefix_leads_to_unit(line, after_second, pos, name) ? line_type::prog_unit_start
+                                                                     : line_type::other_line;
         case token_type::end_keyword:
         case token_type::endprogunit_keyword:
         case token_type::endinterface_keyword:
@@ -248,9 +264,14 @@ line_type classify_line_free(std::string_view line, unit_name_field_t& name) {
       return line_type::other_line;
     }
     case token_type::prefix_keyword:
-      return is_prefixed_function_free(line, pos, name) ? line_type::prog_unit_start
-                                                        : line_type::other_line;
+      return prefix_leads_to_unit(line, after_first, pos, name) ? line_type::prog_unit_start
+                                                                : line_type::other_line;
     case token_type::other_token:
+      // CONTAINS alone; «contains;», «contains &» and «contains = 1» are
+      // other statements.
+      if (is_word(first, "contains") && no_more_tokens(line, after_first))
+        return line_type::contains_statement;
+      break;
     case token_type::no_token:
       break;
   }

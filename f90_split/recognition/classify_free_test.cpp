@@ -137,6 +137,100 @@ TEST(ClassifyLineFree, OtherLines) {
   check_table(std::begin(cases), std::end(cases));
 }
 
+constexpr line_type contains = line_type::contains_statement;
+constexpr line_type cond_start = line_type::conditional_start;
+constexpr line_type cond_end = line_type::conditional_end;
+
+// CONTAINS alone on its statement, after a label and before a comment.
+TEST(ClassifyLineFree, Contains) {
+  constexpr classify_case cases[] = {
+      {"contains", contains, ""},
+      {"  CONTAINS", contains, ""},
+      {"\tContains\t", contains, ""},
+      {"10 contains ! procedures", contains, ""},
+      {"contains!", contains, ""},
+      {"contains;", other, ""},
+      {"contains &", other, ""},
+      {"contains = 1", other, ""},
+      {"contains(1) = 2", other, ""},
+      {"containsx", other, ""},
+      {"contain", other, ""},
+      {"x = contains", other, ""},
+      {"! contains", other, ""},
+  };
+  check_table(std::begin(cases), std::end(cases));
+}
+
+// Conditional lines: the "#" is the first non-blank character.
+TEST(ClassifyLineFree, ConditionalLines) {
+  constexpr classify_case cases[] = {
+      {"#if defined(DBL)", cond_start, ""},
+      {"#ifdef USE_FLUSH", cond_start, ""},
+      {"#ifndef X", cond_start, ""},
+      {"#if(X > 1)", cond_start, ""},
+      {"#if", cond_start, ""},
+      {"  # \t ifdef X", cond_start, ""},
+      {"#endif", cond_end, ""},
+      {"   #  endif /* USE_FLUSH */", cond_end, ""},
+      {"#endif// x", cond_end, ""},
+      {"#else", other, ""},
+      {"#elif defined(X)", other, ""},
+      {"#IF X", other, ""},  // the preprocessor knows lower case only
+      {"#Endif", other, ""},
+      {"#ifdefined X", other, ""},
+      {"#endif_x", other, ""},
+      {"#define if", other, ""},
+      {"#", other, ""},
+      {"x = 1 # endif", other, ""},
+      {"! #endif", other, ""},
+  };
+  check_table(std::begin(cases), std::end(cases));
+}
+
+struct kind_case {
+  std::string_view line;
+  line_type type;
+  unit_kind kind;
+};
+
+// The kind of a unit statement comes from its unit keyword; an END names one
+// or none.
+TEST(ClassifyLineFree, UnitKinds) {
+  constexpr kind_case cases[] = {
+      {"subroutine s", start, unit_kind::subroutine},
+      {"integer function f(x)", start, unit_kind::function},
+      {"pure recursive real(dp) function g(x)", start, unit_kind::function},
+      {"module subroutine s(a)", start, unit_kind::subroutine},
+      {"MODULE FUNCTION f", start, unit_kind::function},
+      {"module m", start, unit_kind::module},
+      {"submodule (p) c", start, unit_kind::submodule},
+      {"program", start, unit_kind::program},
+      {"block data init", start, unit_kind::block_data},
+      {"blockdata", start, unit_kind::block_data},
+      {"end", end, unit_kind::none},
+      {"10 end ! of s", end, unit_kind::none},
+      {"END SUBROUTINE s", end, unit_kind::subroutine},
+      {"EndFunction f", end, unit_kind::function},
+      {"endmodule m", end, unit_kind::module},
+      {"end submodule c", end, unit_kind::submodule},
+      {"ENDSUBMODULE", end, unit_kind::submodule},
+      {"END PROGRAM", end, unit_kind::program},
+      {"END BLOCK DATA", end, unit_kind::block_data},
+      {"ENDBLOCK DATA init", end, unit_kind::block_data},
+      {"endblockdata", end, unit_kind::block_data},
+      {"END PROCEDURE f", other, unit_kind::none},
+  };
+  for (const kind_case& c : cases) {
+    SCOPED_TRACE(c.line);
+    unit_name_field_t name;
+    name.kind = unit_kind::program;  // left over from an earlier line
+    EXPECT_EQ(classify_line_free(c.line, name), c.type);
+    if (c.type != other) {
+      EXPECT_EQ(name.kind, c.kind);
+    }
+  }
+}
+
 // MODULE PROCEDURE is no unit; MODULE before SUBROUTINE, FUNCTION or a prefix
 // word is a prefix of a separate module procedure.
 TEST(ClassifyLineFree, ModuleProcedureAndModulePrefix) {
@@ -318,12 +412,15 @@ bool is_line_type(line_type t) {
     case line_type::prog_unit_end:
     case line_type::interface_start:
     case line_type::interface_end:
-    case line_type::other_line: return true;
+    case line_type::other_line:
+    case line_type::contains_statement:
+    case line_type::conditional_start:
+    case line_type::conditional_end: return true;
   }
   return false;
 }
 
-// Every answer is one of the five kinds with a lower-case name no longer than
+// Every answer is one of the eight kinds with a lower-case name no longer than
 // the line, and bytes that follow the line's end change nothing: each line is
 // classified once as an exact copy and once as the front of a longer buffer
 // whose tail would start a unit.
@@ -341,6 +438,7 @@ void check_robust(std::string_view line) {
       classify_line_free(std::string_view(padded).substr(0, line.size()), name_padded);
   ASSERT_EQ(type_padded, type);
   ASSERT_EQ(name_padded.view(), name.view());
+  ASSERT_EQ(name_padded.kind, name.kind);
 }
 
 TEST(ClassifyLineFree, ArbitraryBytes) {

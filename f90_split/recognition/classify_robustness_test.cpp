@@ -1,4 +1,4 @@
-// Both line classifiers on arbitrary bytes: every line gets one of the five
+// Both line classifiers on arbitrary bytes: every line gets one of the eight
 // line types, a name never longer than the line and lower-case where it is a
 // letter, nothing beyond the statement field is read, and no heap memory is
 // taken. Lines come from a fixed-seed generator, so a failure reproduces; run
@@ -46,19 +46,20 @@ using classifier = line_type (*)(std::string_view, unit_name_field_t&);
 struct outcome {
   line_type type;
   std::string name;
+  unit_kind kind;
   bool block_data_seen;
   bool program_seen;
   friend bool operator==(const outcome&, const outcome&) = default;
   friend void PrintTo(const outcome& o, std::ostream* os) {
-    *os << o.type << " name \"" << o.name << "\" block_data_seen " << o.block_data_seen
-        << " program_seen " << o.program_seen;
+    *os << o.type << " name \"" << o.name << "\" kind " << o.kind << " block_data_seen "
+        << o.block_data_seen << " program_seen " << o.program_seen;
   }
 };
 
 outcome run(classifier classify, std::string_view line) {
   unit_name_field_t name;
   const line_type type = classify(line, name);
-  return {type, std::string(name.view()), flags.block_data_seen, flags.program_seen};
+  return {type, std::string(name.view()), name.kind, flags.block_data_seen, flags.program_seen};
 }
 
 bool is_line_type(line_type t) {
@@ -67,7 +68,10 @@ bool is_line_type(line_type t) {
     case line_type::prog_unit_end:
     case line_type::interface_start:
     case line_type::interface_end:
-    case line_type::other_line: return true;
+    case line_type::other_line:
+    case line_type::contains_statement:
+    case line_type::conditional_start:
+    case line_type::conditional_end: return true;
   }
   return false;
 }
@@ -117,7 +121,8 @@ class line_source {
         "END", "end", "BLOCK", "DATA", "PROGRAM", "INTERFACE", "ABSTRACT", "PURE", "elemental",
         "REAL", "DOUBLE", "PRECISION", "CHARACTER", "TYPE", "CLASS", "RECURSIVE", "integer",
         "(", ")", "*", "!", "&", "'", "\"", ";", ":", "::", "=", ",", "0", "1", "9", "X", "foo",
-        "C", "#", std::string_view("\0", 1), "\xff", "\x80", "&&&", "((((", "****", "!!!",
+        "C", "#", "ifdef", "endif", "CONTAINS", std::string_view("\0", 1), "\xff", "\x80",
+        "&&&", "((((", "****", "!!!",
     };
     const std::size_t target = below(max_len + 1);
     std::string s;

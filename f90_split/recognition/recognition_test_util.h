@@ -31,6 +31,22 @@ constexpr std::string_view line_type_name(line_type t) {
     case line_type::interface_start: return "interface_start";
     case line_type::interface_end: return "interface_end";
     case line_type::other_line: return "other_line";
+    case line_type::contains_statement: return "contains_statement";
+    case line_type::conditional_start: return "conditional_start";
+    case line_type::conditional_end: return "conditional_end";
+  }
+  return "";
+}
+
+constexpr std::string_view unit_kind_name(unit_kind k) {
+  switch (k) {
+    case unit_kind::none: return "none";
+    case unit_kind::program: return "program";
+    case unit_kind::module: return "module";
+    case unit_kind::submodule: return "submodule";
+    case unit_kind::subroutine: return "subroutine";
+    case unit_kind::function: return "function";
+    case unit_kind::block_data: return "block_data";
   }
   return "";
 }
@@ -44,6 +60,12 @@ inline std::ostream& operator<<(std::ostream& os, token_type t) {
 inline std::ostream& operator<<(std::ostream& os, line_type t) {
   const std::string_view name = line_type_name(t);
   if (name.empty()) return os << "line_type(" << static_cast<std::int32_t>(t) << ")";
+  return os << name;
+}
+
+inline std::ostream& operator<<(std::ostream& os, unit_kind k) {
+  const std::string_view name = unit_kind_name(k);
+  if (name.empty()) return os << "unit_kind(" << static_cast<int>(k) << ")";
   return os << name;
 }
 

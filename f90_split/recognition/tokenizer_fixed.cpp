@@ -16,6 +16,7 @@
 #include "f90_split/recognition/char_classes.h"
 #include "f90_split/recognition/keyword_set.h"
 #include "f90_split/recognition/tokenizer_free.h"
+#include "f90_split/recognition/unit_kind.h"
 
 namespace kerfit {
 namespace {
@@ -185,7 +186,7 @@ bool get_next_token_fixed(std::string_view line, std::size_t& pos, token& tok) {
     tok.type = token_type::no_token;
     return false;
   }
-  keyword_set live = fixed_matcher.all;
+  auto live = fixed_matcher.all;
   for (;;) {
     const std::size_t current = pos;
     const char c = to_lower(line[current]);
@@ -233,9 +234,34 @@ bool get_next_token_fixed(std::string_view line, std::size_t& pos, token& tok) {
   }
 }
 
+namespace {
+
+constexpr std::string_view abstract = "abstract";
+
+// The keywords and ABSTRACT, for a first look at three bytes.
+constexpr auto opening_words = [] {
+  std::array<std::string_view, fixed_keywords.size() + 1> words{};
+  for (std::size_t k = 0; k < fixed_keywords.size(); ++k) words[k] = fixed_keywords[k].word;
+  words[fixed_keywords.size()] = abstract;
+  return words;
+}();
+constexpr three_letter_screen first_letters(opening_words);
+
+}  // namespace
+
 bool may_begin_with_keyword_fixed(std::string_view line, std::size_t pos) {
-  constexpr std::string_view abstract = "abstract";
-  keyword_set live = fixed_matcher.all;
+  // Three significant bytes in a row (no blank, tab or "!" among them) that
+  // begin no keyword and not ABSTRACT: the token cannot spell one, nor is it
+  // a digit, "(", ")" or "*" that the reading below would stop at first.
+  if (pos + 3 <= line.size()) {
+    const char a = line[pos];
+    const char b = line[pos + 1];
+    const char c = line[pos + 2];
+    if (!is_blank(a) && !is_blank(b) && !is_blank(c) && a != '!' && b != '!' && c != '!' &&
+        !first_letters.may_begin(a, b, c))
+      return false;
+  }
+  auto live = fixed_matcher.all;
   bool maybe_abstract = true;
   for (std::size_t i = 0; significant_char_at(line, pos); ++i, ++pos) {
     const char c = to_lower(line[pos]);
@@ -254,6 +280,7 @@ bool may_begin_with_keyword_fixed(std::string_view line, std::size_t pos) {
 
 bool is_prog_unit_keyword_fixed(std::string_view line, std::size_t& pos, unit_name_field_t& name) {
   name.len = 0;
+  name.kind = unit_kind::none;
   std::size_t after = pos;
   token tok;
   if (!get_next_token_fixed(line, after, tok) || tok.type != token_type::prog_unit_keyword)
@@ -265,6 +292,7 @@ bool is_prog_unit_keyword_fixed(std::string_view line, std::size_t& pos, unit_na
       (procedure_word_follows(line, after) || module_prefixes_procedure(line, after)))
     return false;
   pos = after;
+  name.kind = unit_kind_of_keyword(tok.text.view());
 
   if (is_word(tok, "submodule")) {
     std::size_t look = after;
@@ -283,14 +311,29 @@ bool is_prog_unit_keyword_fixed(std::string_view line, std::size_t& pos, unit_na
 
 bool is_prefixed_function_fixed(std::string_view line, std::size_t& pos, unit_name_field_t& name) {
   name.len = 0;
+  name.kind = unit_kind::none;
   std::size_t at = pos;
   token tok;
   if (!get_next_token_fixed(line, at, tok)) return false;
   const bool module_prefix = tok.type == token_type::prog_unit_keyword &&
                              is_word(tok, "module") && module_prefixes_procedure(line, at);
   if (tok.type != token_type::prefix_keyword && !module_prefix) return false;
+  return prefix_leads_to_unit_fixed(line, at, pos, name);
+}
+
+bool prefix_leads_to_unit_fixed(std::string_view line, std::size_t at, std::size_t& pos,
+                                unit_name_field_t& name) {
+  name.len = 0;
+  name.kind = unit_kind::none;
+  token tok;
   for (;;) {
     std::size_t next = at;
+    // A token that can spell no keyword and is no digit, "*" or "(" cannot
+    // stand in a prefix: seen from its first letters, not read whole.
+    if (!significant_char_at(line, next)) return false;
+    if (const char c = line[next]; !is_numeric(c) && class_of(c) != char_class::paren_star &&
+                                   !may_begin_with_keyword_fixed(line, next))
+      return false;
     if (!get_next_token_fixed(line, next, tok)) return false;
     // Only a unit keyword can end the scan; others are read once.
     if (tok.type == token_type::prog_unit_keyword && is_prog_unit_keyword_fixed(line, at, name)) {

@@ -42,7 +42,8 @@ bool may_begin_with_keyword_fixed(std::string_view line, std::size_t pos);
 // after the parenthesis). The name is gathered without the keyword cut
 // («SUBROUTINE ENDPT» names endpt). False, with `pos` unchanged, for any other
 // token and for MODULE PROCEDURE or a MODULE that prefixes a FUNCTION or
-// SUBROUTINE. Always sets `name.len` to 0 first.
+// SUBROUTINE. Always sets `name.len` to 0 and `name.kind` to none first; on
+// true `name.kind` is the keyword's kind.
 bool is_prog_unit_keyword_fixed(std::string_view line, std::size_t& pos, unit_name_field_t& name);
 
 // True when the statement from `pos` opens with a prefix word (a type word,
@@ -50,8 +51,16 @@ bool is_prog_unit_keyword_fixed(std::string_view line, std::size_t& pos, unit_na
 // procedure) and reaches a unit keyword passing only over prefix words,
 // PRECISION, "*", digits and balanced parentheses. Then `pos` moves just past
 // the unit keyword and `name` holds the name after it (length 0 when none
-// follows on this line). Always sets `name.len` to 0 first.
+// follows on this line) and `name.kind` the unit keyword's kind. Always sets
+// `name.len` to 0 and `name.kind` to none first.
 bool is_prefixed_function_fixed(std::string_view line, std::size_t& pos, unit_name_field_t& name);
+
+// The same scan from `at`, just past a prefix word already read: true when
+// the words after it lead to a unit keyword; then `pos` moves just past it
+// and `name` holds the name after it and its kind. Always sets `name.len` to
+// 0 and `name.kind` to none first.
+bool prefix_leads_to_unit_fixed(std::string_view line, std::size_t at, std::size_t& pos,
+                                unit_name_field_t& name);
 
 // True when the next token is INTERFACE; then `pos` moves past it.
 bool is_interface_keyword_fixed(std::string_view line, std::size_t& pos);

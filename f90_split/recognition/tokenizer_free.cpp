@@ -91,6 +91,31 @@ static_assert(keyword_type("doubleprecision") == token_type::other_token);
 static_assert(keyword_type("non_recursive") == token_type::prefix_keyword);
 static_assert(keyword_type("x") == token_type::other_token);
 
+// The screen in front of the classifier: a line matters only when its first
+// lexeme is a keyword of the table or one of these words, which open lines
+// that matter without being keywords of their own.
+constexpr std::array<std::string_view, 2> opening_words{{"abstract", "contains"}};
+
+constexpr auto screen_words = [] {
+  std::array<std::string_view, free_keywords.size() + opening_words.size()> words{};
+  std::size_t k = 0;
+  for (const keyword_row& row : free_keywords) words[k++] = row.word;
+  for (std::string_view word : opening_words) words[k++] = word;
+  return words;
+}();
+constexpr keyword_matcher<screen_words.size()> screen_matcher(screen_words);
+static_assert(screen_matcher.find("abstract") != screen_words.size());
+static_assert(screen_matcher.find("abstracts") == screen_words.size());
+
+// One look at three bytes turns most words away before any is matched.
+constexpr three_letter_screen first_letters(screen_words);
+constexpr bool may_begin_screen_word(char first, char second, char third) {
+  return first_letters.may_begin(first, second, third);
+}
+static_assert(may_begin_screen_word('E', 'n', 'D') && may_begin_screen_word('a', 'B', 's'));
+static_assert(!may_begin_screen_word('r', 'e', 's') && !may_begin_screen_word('d', 'o', ' '));
+static_assert(!may_begin_screen_word('c', 'a', 'l') && !may_begin_screen_word('x', '=', '1'));
+
 // BLOCK DATA and ENDBLOCK DATA: a second cursor one character past the one
 // that ended the first word looks for the lexeme "data".
 bool data_follows(std::string_view line, std::size_t after_word, std::size_t& after_data) {
@@ -108,38 +133,66 @@ void set_text(token_text& text, std::string_view word) {
 
 }  // namespace
 
-bool get_next_lexeme_free(std::string_view line, std::size_t& pos, token_text& lexeme) {
-  if (next_non_blank_non_comment(line, pos) == '\0' && (pos >= line.size() || line[pos] == '!'))
-    return false;
+namespace {
+
+// Reads the lexeme at `pos` (a significant character) into `lexeme`, lower-
+// cased, narrowing the keyword candidates as it goes; `pos` moves past it.
+// Returns the candidates that the lexeme's text leaves.
+inline auto read_lexeme(std::string_view line, std::size_t& pos, token_text& lexeme) {
   // Lines from the reader are at most 132 columns, so a lexeme always fits;
   // a longer view handed in by another caller keeps only the field's worth of
   // text (no keyword is that long) while the cursor still passes the lexeme.
   const std::string_view rest = line.substr(pos);
   const std::size_t room = rest.size() < lexeme.chars.size() ? rest.size() : lexeme.chars.size();
   lexeme.chars[0] = to_lower(rest[0]);
+  auto live = free_matcher.narrow(free_matcher.all, 0, rest[0]);
   std::size_t n = 1;
   if (!stands_alone(rest[0])) {
-    for (; n < room && !ends_lexeme(rest[n]); ++n) lexeme.chars[n] = to_lower(rest[n]);
+    for (; n < room && !ends_lexeme(rest[n]); ++n) {
+      lexeme.chars[n] = to_lower(rest[n]);
+      live = free_matcher.narrow(live, n, rest[n]);
+    }
     while (n < rest.size() && !ends_lexeme(rest[n])) ++n;
   }
   lexeme.len = static_cast<std::int32_t>(n < room ? n : room);
   pos += n;
+  return live;
+}
+
+constexpr std::size_t index_of(std::string_view word) {
+  for (std::size_t k = 0; k < free_keywords.size(); ++k)
+    if (free_keywords[k].word == word) return k;
+  return not_a_keyword;
+}
+constexpr std::size_t block_word = index_of("block");
+constexpr std::size_t endblock_word = index_of("endblock");
+constexpr std::size_t program_word = index_of("program");
+constexpr std::size_t blockdata_word = index_of("blockdata");
+static_assert(block_word != not_a_keyword && endblock_word != not_a_keyword &&
+              program_word != not_a_keyword && blockdata_word != not_a_keyword);
+
+}  // namespace
+
+bool get_next_lexeme_free(std::string_view line, std::size_t& pos, token_text& lexeme) {
+  if (next_non_blank_non_comment(line, pos) == '\0' && (pos >= line.size() || line[pos] == '!'))
+    return false;
+  (void)read_lexeme(line, pos, lexeme);
   return true;
 }
 
 bool get_next_token_free(std::string_view line, std::size_t& pos, token& tok) {
   tok.type = token_type::other_token;
-  if (!get_next_lexeme_free(line, pos, tok.text)) {
+  if (next_non_blank_non_comment(line, pos) == '\0' && (pos >= line.size() || line[pos] == '!')) {
     tok.type = token_type::no_token;
     return false;
   }
-  const std::string_view lexeme = tok.text.view();
-  if (lexeme.size() == 1) return true;
-  const std::size_t k = free_matcher.find(lexeme);
+  const auto live = read_lexeme(line, pos, tok.text);
+  if (tok.text.len == 1) return true;
+  const std::size_t k = free_matcher.spelled(live, static_cast<std::size_t>(tok.text.len));
   if (k == not_a_keyword) return true;
 
-  if (lexeme == "block" || lexeme == "endblock") {
-    const bool ends = lexeme == "endblock";
+  if (k == block_word || k == endblock_word) {
+    const bool ends = k == endblock_word;
     std::size_t after_data = 0;
     if (data_follows(line, pos, after_data)) {
       tok.type = ends ? token_type::endprogunit_keyword : token_type::prog_unit_keyword;
@@ -151,14 +204,75 @@ bool get_next_token_free(std::string_view line, std::size_t& pos, token& tok) {
   }
 
   tok.type = free_keywords[k].type;
-  if (lexeme == "program") flags.program_seen = true;
-  if (lexeme == "blockdata") flags.block_data_seen = true;
+  if (k == program_word) flags.program_seen = true;
+  if (k == blockdata_word) flags.block_data_seen = true;
   return true;
+}
+
+bool skip_to_closing_parenthesis_free(std::string_view line, std::size_t& pos) {
+  for (int depth = 1;;) {
+    next_non_blank_non_comment(line, pos);
+    if (pos >= line.size() || line[pos] == '!') return false;
+    const char c = line[pos];
+    if (c == '(' || c == ')') {
+      ++pos;
+      depth += c == '(' ? 1 : -1;
+      if (depth == 0) return true;
+    } else if (stands_alone(c)) {
+      ++pos;
+    } else if (const char first = to_lower(c); first == 'p' || first == 'b') {
+      // PROGRAM, BLOCKDATA and BLOCK DATA set a per-line flag wherever they
+      // are read, so such a lexeme is read as a token.
+      token tok;
+      (void)get_next_token_free(line, pos, tok);
+    } else {
+      do ++pos;
+      while (pos < line.size() && !ends_lexeme(line[pos]));
+    }
+  }
 }
 
 bool no_more_tokens(std::string_view line, std::size_t pos) {
   token scratch;
   return !get_next_token_free(line, pos, scratch);
+}
+
+namespace {
+
+constexpr std::size_t end_word = [] {
+  for (std::size_t k = 0; k < screen_words.size(); ++k)
+    if (screen_words[k] == "end") return k;
+  return screen_words.size();
+}();
+
+// The screen word that the lexeme at `pos` (a significant character) spells,
+// or screen_words.size(); `pos` moves past what was read.
+std::size_t screen_word_at(std::string_view line, std::size_t& pos) {
+  // Every screen word begins with three letters; a lexeme begun by anything
+  // else, a digit, "(", ")" or "*" standing alone included, is none.
+  if (pos + 2 >= line.size() || !may_begin_screen_word(line[pos], line[pos + 1], line[pos + 2]))
+    return screen_words.size();
+  auto live = screen_matcher.all;
+  std::size_t i = 0;
+  for (; pos + i < line.size() && !ends_lexeme(line[pos + i]); ++i) {
+    live = screen_matcher.narrow(live, i, line[pos + i]);
+    if (live == 0) return screen_words.size();  // no keyword goes on like this
+  }
+  pos += i;
+  return screen_matcher.spelled(live, i);
+}
+
+}  // namespace
+
+bool may_begin_with_keyword_free(std::string_view line, std::size_t pos) {
+  next_non_blank_non_comment(line, pos);
+  const std::size_t word = screen_word_at(line, pos);
+  if (word != end_word) return word != screen_words.size();
+  // END matters alone, or before a word of the screen (a unit keyword,
+  // INTERFACE, a prefix word); END DO, END IF and the like do not.
+  if (next_non_blank_non_comment(line, pos) == '\0' && (pos >= line.size() || line[pos] == '!'))
+    return true;
+  return screen_word_at(line, pos) != screen_words.size();
 }
 
 }  // namespace kerfit

@@ -26,6 +26,20 @@ bool get_next_lexeme_free(std::string_view line, std::size_t& pos, token_text& l
 // whenever it returns one of the words that set them.
 bool get_next_token_free(std::string_view line, std::size_t& pos, token& tok);
 
+// False when no statement that begins at `pos` can be of a line type that
+// matters: its first lexeme is certainly an `other_token` and neither
+// ABSTRACT nor CONTAINS, or it is END followed by such a lexeme (END DO, END
+// IF). It reads only as
+// far as it takes to see that; true for every other keyword. Never moves
+// `pos` or sets a flag.
+bool may_begin_with_keyword_free(std::string_view line, std::size_t pos);
+
+// Steps `pos` from just past a "(" to just past its matching ")", over the
+// tokens in between as get_next_token_free would read them (so the per-line
+// flags come out the same), but copying only those that may set a flag.
+// False, `pos` undefined, when the line or a "!" comment ends first.
+bool skip_to_closing_parenthesis_free(std::string_view line, std::size_t& pos);
+
 // True when no token is left from `pos`. Reads on a copy of `pos`; reading the
 // token it throws away may still set a per-line flag.
 bool no_more_tokens(std::string_view line, std::size_t pos);

@@ -10,6 +10,7 @@ namespace kerfit {
 namespace {
 
 constexpr std::size_t output_buffer_size = std::size_t{256} * 1024;
+constexpr std::size_t direct_write_size = std::size_t{16} * 1024;
 
 before_create_hook current_before_create = nullptr;
 
@@ -36,9 +37,10 @@ input_file::~input_file() {
   if (fd_ > platform::standard_error) (void)platform::close_file(fd_);
 }
 
-bool input_file::open_existing(const char* path) {
+open_result input_file::open_existing(const char* path) {
   fd_ = platform::open_for_reading(path);
-  return fd_ >= 0;
+  if (fd_ >= 0) return open_result::opened;
+  return errno == ENOENT || errno == ENOTDIR ? open_result::missing : open_result::failed;
 }
 
 void input_file::use_standard_input() { fd_ = platform::standard_input; }
@@ -75,23 +77,29 @@ bool output_file::drain() {
 }
 
 bool output_file::write(std::string_view bytes) {
-  if (bytes.size() > output_buffer_size - used_) {
-    if (!drain()) return false;
-    // A piece as large as the buffer goes straight out rather than through it.
-    if (bytes.size() >= output_buffer_size) return write_fully(fd_, bytes.data(), bytes.size());
+  // Writing with no file open is refused, never buffered for nobody.
+  if (fd_ < 0) return false;
+  if (bytes.empty()) return true;  // an empty view may have no address to copy from
+  // Long runs of lines go straight out from the read block: the copy into
+  // the buffer would cost more than the extra write saves.
+  if (bytes.size() >= direct_write_size) {
+    if (used_ > 0 && !drain()) return false;
+    return write_fully(fd_, bytes.data(), bytes.size());
   }
+  if (bytes.size() > output_buffer_size - used_ && !drain()) return false;
   std::memcpy(buf_ + used_, bytes.data(), bytes.size());
   used_ += bytes.size();
   return true;
 }
 
-bool output_file::close() {
-  if (fd_ < 0) return true;
+close_result output_file::close() {
+  if (fd_ < 0) return close_result::closed;
   const bool drained = drain();
   const int fd = fd_;
   fd_ = -1;
   const bool closed = platform::close_file(fd);
-  return drained && closed;
+  if (!drained) return close_result::write_failed;
+  return closed ? close_result::closed : close_result::close_failed;
 }
 
 void output_file::close_keeping_what_was_written() {

@@ -13,6 +13,13 @@ namespace kerfit {
 inline constexpr std::string_view record_type_word = "STREAM_LF";
 inline constexpr std::string_view carriage_control_word = "LIST";
 
+// How an existing file fared when it was opened for reading.
+enum class open_result : std::uint8_t {
+  opened,   // open for reading
+  missing,  // nothing of that name exists
+  failed,   // it exists but cannot be read (a permission, a bad name...)
+};
+
 // An input opened for reading: a named file or standard input.
 class input_file {
  public:
@@ -21,8 +28,8 @@ class input_file {
   input_file& operator=(const input_file&) = delete;
   ~input_file();
 
-  // Opens an existing file for reading only; false when it cannot be opened.
-  [[nodiscard]] bool open_existing(const char* path);
+  // Opens an existing file for reading only.
+  [[nodiscard]] open_result open_existing(const char* path);
   void use_standard_input();
 
   // Reads up to `size` bytes; returns the count, 0 at end of input, -1 on error.
@@ -42,6 +49,14 @@ enum class create_result : std::uint8_t {
   failed,   // any other failure
 };
 
+// How closing an output file went. Bytes still buffered are written out at
+// the close, so a full disk can show there first.
+enum class close_result : std::uint8_t {
+  closed,        // everything written, the file closed
+  write_failed,  // writing out the buffered bytes failed; the file is closed
+  close_failed,  // the close itself failed
+};
+
 // An output file, created new and written through one large buffer. At most
 // one is open at a time, so the buffer is allocated once for the run.
 class output_file {
@@ -56,11 +71,16 @@ class output_file {
   [[nodiscard]] create_result create_new(const char* name);
   [[nodiscard]] bool is_open() const { return fd_ >= 0; }
 
-  // Appends bytes; false when writing out a full buffer fails.
+  // Appends bytes; false when no file is open or writing out a full buffer
+  // fails.
   [[nodiscard]] bool write(std::string_view bytes);
 
-  // Writes out what is buffered and closes; false when either fails.
-  [[nodiscard]] bool close();
+  // Writes out what is buffered; false when that fails.
+  [[nodiscard]] bool flush() { return drain(); }
+
+  // Writes out what is buffered and closes. Closing when nothing is open
+  // does nothing and is `closed`.
+  [[nodiscard]] close_result close();
 
   // Closes at a fatal error: writes out what it can and ignores failures.
   void close_keeping_what_was_written();

@@ -32,7 +32,12 @@ generated_base base_for(anonymous_type type) {
 }
 
 bool is_plain_file_name(std::string_view name) {
-  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos &&
+  // A control character (a CR from a file with CR-only line ends, stray
+  // bytes) would make a name nobody can type or list safely.
+  return std::ranges::none_of(name, [](char c) {
+           const auto byte = static_cast<unsigned char>(c);
+           return c == '/' || c == '\\' || byte < 32 || byte == 127;
+         }) &&
          platform::can_hold_file_name(name);
 }
 

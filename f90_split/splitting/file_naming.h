@@ -34,8 +34,9 @@ void make_file_name(anonymous_type type, output_file& out, std::string_view unit
 [[nodiscard]] bool create_out_file(output_file& out, std::string_view unit_name);
 
 // True when `name` can stand as a file name in the current directory: no
-// path separator of either kind, no NUL, and nothing else the platform's file
-// system cannot hold (platform/file_names.h).
+// path separator of either kind, no control character (bytes 0 to 31 and
+// 127, NUL included), and nothing else the platform's file system cannot hold
+// (platform/file_names.h).
 [[nodiscard]] bool is_plain_file_name(std::string_view name);
 
 // Copies `name` and the extension into `out_file_name`.

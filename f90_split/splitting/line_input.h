@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -26,8 +27,9 @@ struct buffer_record {
   std::array<char, 8> in_carriage_control;  // a word of the file layer, blank-padded
   std::int32_t in_recl;
   std::array<char, 12> in_record_type;  // a word of the file layer, blank-padded
-  std::int32_t line_number;             // lines read since the driver's last reset
-  std::int32_t held_count;              // lines held, waiting for a unit
+  // Line counts are 64-bit: an input may well hold more than 2^31 lines.
+  std::int64_t line_number;  // lines read since the driver's last reset
+  std::int64_t held_count;   // lines held, waiting for a unit
   std::array<char, out_file_name_field> out_file_name;  // current or last output file
   std::int32_t out_file_len;
 };
@@ -48,11 +50,18 @@ struct source_line {
   std::string_view text;   // the bytes, terminator excluded; valid until the next read
   line_end end;            // terminator to write after `text`
   bool first_piece;        // this piece begins the line (the one to classify)
+  // `text` and the terminator that follows it in the input: the bytes to
+  // write, as they lie in the read block. Only a last line that has no
+  // terminator in the input lacks one here; it is added when written.
+  std::string_view bytes;
 };
 
 // The statement field that the classifiers see: the first 72 columns in fixed
 // form (132 with -extend_source), the first 132 in free form.
 [[nodiscard]] std::string_view statement_field(std::string_view text);
+
+// The number of columns of the statement field under the options of the run.
+[[nodiscard]] std::size_t statement_field_end();
 
 // Opens input `file_index` (1-based in `cmd_options`), or standard input when
 // `in_unit` is `stdin_unit`; announces a named file unless `silent`; records
@@ -72,14 +81,40 @@ void close_in_file(std::int32_t file_index);
 void buffer_line(const source_line& line);
 
 // Writes `line` to the current output file when `unit_selected`; otherwise
-// drops it. A write failure is fatal.
-void write_line(const source_line& line);
+// drops it. True when the line was written. A write failure is fatal.
+bool write_line(const source_line& line);
+
+// Writes a further piece of a line whose first piece `write_line` wrote, to
+// the same file, whatever the selection is by now. A write failure is fatal.
+void write_rest_of_line(const source_line& line);
 
 // Writes every held line (or drops them when the unit is not selected) and
 // empties the store.
 void flush_buffer();
 
+// Reports a failed write to the current output file, quoting the number of
+// the last line given to that file (wherever the failing write happened:
+// at that line, at a later one, or at the close), and ends the run.
+[[noreturn]] void write_failed();
+
 // Empties the store without writing anything.
 void drop_held_lines();
+
+// Test seam: the read block and the memory part of the held-line store, so a
+// test can make long lines cross block edges and held lines spill. Call it
+// before open_in_file; the default sizes come back with the defaults.
+void set_input_sizes(std::size_t block, std::size_t held_memory);
+
+// Held and written lines go on in runs (see line_input.cpp); this passes on
+// the run in hand. The line reader calls it before its block moves.
+void settle_held_and_written_lines();
+
+// Passes on the run in hand when it is bound for the output file: before the
+// file is closed.
+void settle_written_lines();
+
+// At a fatal error: the written lines in hand go to the output file, and a
+// failure is ignored.
+void keep_written_lines_quietly();
 
 }  // namespace kerfit

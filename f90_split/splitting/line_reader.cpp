@@ -17,8 +17,9 @@ line_reader::line_reader(std::size_t block)
     : buf_(new char[std::max(block, smallest_block)]),
       capacity_(std::max(block, smallest_block)) {}
 
-void line_reader::reset(input_file* in) {
+void line_reader::reset(input_file* in, void (*before_move)()) {
   in_ = in;
+  before_move_ = before_move;
   start_ = end_ = 0;
   eof_ = false;
   in_line_ = false;
@@ -26,6 +27,7 @@ void line_reader::reset(input_file* in) {
 }
 
 bool line_reader::refill() {
+  if (before_move_ != nullptr) before_move_();
   if (start_ > 0) {
     std::memmove(buf_.get(), buf_.get() + start_, end_ - start_);
     end_ -= start_;
@@ -47,36 +49,27 @@ bool line_reader::refill() {
   return true;
 }
 
-read_result line_reader::next(source_line& line) {
+read_result line_reader::next_from_refill(source_line& line) {
   for (;;) {
     const char* const begin = buf_.get() + start_;
     const std::size_t avail = end_ - start_;
-    const void* const lf = std::memchr(begin, '\n', avail);
-    line.first_piece = !in_line_;
-    if (lf != nullptr) {
-      std::size_t len = static_cast<std::size_t>(static_cast<const char*>(lf) - begin);
-      line_end end = line_end::lf;
-      if (len > 0 && begin[len - 1] == '\r') {
-        --len;
-        end = line_end::crlf;
-      }
-      line.text = std::string_view(begin, len);
-      line.end = end;
-      last_end_ = end;
-      in_line_ = false;
-      start_ += static_cast<std::size_t>(static_cast<const char*>(lf) - begin) + 1;
+    if (const void* const lf = std::memchr(begin, '\n', avail)) {
+      hand_out_line(line, begin, static_cast<std::size_t>(static_cast<const char*>(lf) - begin) + 1);
       return read_result::line;
     }
+    line.first_piece = !in_line_;
     if (eof_) {
       if (avail == 0) {
         if (!in_line_) return read_result::end_of_input;
         // The last piece of an unterminated long line was handed out already.
-        line.text = {};
+        line.text = line.bytes = {};
         line.end = last_end_;
         in_line_ = false;
         return read_result::line;
       }
-      line.text = std::string_view(begin, avail);
+      // A last line without a terminator: the one before it is added on
+      // writing, so `bytes` holds the text alone.
+      line.text = line.bytes = std::string_view(begin, avail);
       line.end = last_end_;
       in_line_ = false;
       start_ = end_;
@@ -87,7 +80,7 @@ read_result line_reader::next(source_line& line) {
       // CR in case the LF that makes it a terminator comes next.
       std::size_t len = avail;
       if (begin[len - 1] == '\r') --len;
-      line.text = std::string_view(begin, len);
+      line.text = line.bytes = std::string_view(begin, len);
       line.end = line_end::more;
       in_line_ = true;
       start_ += len;

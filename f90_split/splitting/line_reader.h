@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 
 #include "f90_split/splitting/file_layer.h"
@@ -22,13 +23,44 @@ class line_reader {
 
   explicit line_reader(std::size_t block = default_block);
 
-  // Starts over on `in`: nothing read yet, previous terminator LF.
-  void reset(input_file* in);
+  // Starts over on `in`: nothing read yet, previous terminator LF. When
+  // given, `before_move` is called before the bytes handed out so far are
+  // moved or overwritten, so a caller may keep views of several lines until
+  // then.
+  void reset(input_file* in, void (*before_move)() = nullptr);
 
-  // The next line or piece; `line.text` is valid until the next call.
-  [[nodiscard]] read_result next(source_line& line);
+  // The next line or piece; `line.text` and `line.bytes` are valid until the
+  // next call, and beyond it until `before_move` is called.
+  [[nodiscard]] read_result next(source_line& line) {
+    // Most lines lie whole in the block: one search finds them.
+    const char* const begin = buf_.get() + start_;
+    const void* const lf = std::memchr(begin, '\n', end_ - start_);
+    if (lf == nullptr) return next_from_refill(line);
+    const auto past = static_cast<std::size_t>(static_cast<const char*>(lf) - begin) + 1;
+    hand_out_line(line, begin, past);
+    return read_result::line;
+  }
 
  private:
+  // The line of `past` bytes (its LF the last) at `begin`.
+  void hand_out_line(source_line& line, const char* begin, std::size_t past) {
+    std::size_t len = past - 1;
+    line_end end = line_end::lf;
+    if (len > 0 && begin[len - 1] == '\r') {
+      --len;
+      end = line_end::crlf;
+    }
+    line.text = std::string_view(begin, len);
+    line.bytes = std::string_view(begin, past);
+    line.end = end;
+    line.first_piece = !in_line_;
+    last_end_ = end;
+    in_line_ = false;
+    start_ += past;
+  }
+
+  // No LF in the block: read more, or hand out a piece or the last line.
+  [[nodiscard]] read_result next_from_refill(source_line& line);
   [[nodiscard]] bool refill();  // false on a read error
 
   std::unique_ptr<char[]> buf_;
@@ -36,6 +68,7 @@ class line_reader {
   std::size_t start_ = 0;  // first unread byte
   std::size_t end_ = 0;    // one past the last byte read
   input_file* in_ = nullptr;
+  void (*before_move_)() = nullptr;
   bool eof_ = false;
   bool in_line_ = false;  // the last piece handed out was `more`
   line_end last_end_ = line_end::lf;

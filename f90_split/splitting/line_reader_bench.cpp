@@ -42,7 +42,7 @@ void bm_line_reader(benchmark::State& state) {
   std::int64_t bytes = 0;
   for (auto _ : state) {
     input_file in;
-    if (!in.open_existing(input_path().c_str())) {
+    if (in.open_existing(input_path().c_str()) != open_result::opened) {
       state.SkipWithError("cannot open the bench input");
       return;
     }

@@ -16,16 +16,23 @@ std::string pieces_of(std::string_view input, std::size_t block = line_reader::d
   testing::scratch_dir dir;
   testing::write_file("in.f", input);
   input_file in;
-  EXPECT_TRUE(in.open_existing("in.f"));
+  EXPECT_EQ(in.open_existing("in.f"), open_result::opened);
   line_reader reader(block);
   reader.reset(&in);
   std::string out;
+  std::string all_bytes;
   source_line line{};
   for (read_result r; (r = reader.next(line)) == read_result::line;) {
+    // `bytes` is the text and what follows it in the input, up to its end.
+    EXPECT_EQ(line.bytes.substr(0, line.text.size()), line.text);
+    all_bytes += line.bytes;
     if (!line.first_piece) out += "+";
     out += std::string(line.text);
     out += line.end == line_end::lf ? "<lf>" : line.end == line_end::crlf ? "<crlf>" : "<more>";
   }
+  // Every byte of the input is handed out once, in order, terminators
+  // included: runs of lines can be written from the block as they lie.
+  EXPECT_EQ(all_bytes, input);
   return out;
 }
 
@@ -82,7 +89,7 @@ TEST(LineReader, ReadingADirectoryIsAnError) {
   testing::scratch_dir dir;
   std::filesystem::create_directory("sub");
   input_file in;
-  ASSERT_EQ(in.open_existing("sub"), testing::directories_open_for_reading());
+  ASSERT_EQ(in.open_existing("sub") == open_result::opened, testing::directories_open_for_reading());
   if (!testing::directories_open_for_reading()) return;
   line_reader reader;
   reader.reset(&in);

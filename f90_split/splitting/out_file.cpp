@@ -2,6 +2,7 @@
 
 #include "f90_split/front_end/fatal.h"
 #include "f90_split/front_end/message.h"
+#include "f90_split/front_end/signals.h"
 #include "f90_split/recognition/char_classes.h"
 #include "f90_split/splitting/file_naming.h"
 #include "f90_split/splitting/line_input.h"
@@ -13,8 +14,15 @@ output_file out;
 bool parked = false;  // `out` is open but its unit has ended
 
 void close_or_fail() {
+  settle_written_lines();
   parked = false;
-  if (out.close()) return;
+  const close_result result = out.close();
+  note_no_open_output();
+  switch (result) {
+    case close_result::closed: return;
+    case close_result::write_failed: write_failed();
+    case close_result::close_failed: break;
+  }
   message_line(out_stream::err)
       .text(" *** Unable to close output file: ")
       .text(out_file_name_view())
@@ -62,6 +70,7 @@ void open_out_file(std::string_view name, std::string_view label, anonymous_type
   const bool plain = !name.empty() && is_plain_file_name(name);
   if (plain) set_out_file_name(name);
   if (!plain || !create_out_file(out, name)) make_file_name(type, out, name);
+  note_open_output(out_file_name_view());
   print_notice(label);
 }
 
@@ -100,6 +109,9 @@ void close_out_file() {
 void park_out_file() {
   flush_buffer();
   parked = out.is_open();
+  // The unit is whole: it goes to disk now, before held lines (and the file
+  // they spill into) can take the room it needs.
+  if (parked && !out.flush()) write_failed();
 }
 
 void finish_input(bool held_statement, bool held_text) {
@@ -130,6 +142,8 @@ void finish_input(bool held_statement, bool held_text) {
 }
 
 void abandon_output() {
+  keep_written_lines_quietly();
+  note_no_open_output();
   out.close_keeping_what_was_written();
   parked = false;
 }

@@ -25,13 +25,13 @@ void start_anonymous_prog_unit(anonymous_type type);
 // Writes out or drops what is still held and closes the unit's file.
 void close_out_file();
 
-// Ends the unit at its END: like close_out_file, but the file stays parked
-// for trailing lines until the next unit starts or the input ends.
+// Ends the unit at its END: its bytes are written out, but the file stays
+// parked for trailing lines until the next unit starts or the input ends.
 void park_out_file();
 
 // At the end of an input: the held lines, if any, go where nothing is lost.
 // `held_statement`: some held line is a statement; `held_text`: some held line
-// is not blank.
+// is not blank in every byte.
 void finish_input(bool held_statement, bool held_text);
 
 // The file the unit's lines go to (open only while a selected unit is).

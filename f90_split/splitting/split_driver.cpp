@@ -3,23 +3,74 @@
 //   state         line                                   action                      next
 //   outside_unit  any line while interface_depth != 0,   hold; interface_depth +1/-1  outside_unit
 //                 or interface_start / interface_end /   for the two interface types
-//                 other_line
+//                 other_line / contains_statement /
+//                 conditional_start / conditional_end
 //   outside_unit  prog_unit_start                        start the unit (held lines   inside_unit
 //                                                        first), write the line
-//   outside_unit  prog_unit_end                          start a main program (held   outside_unit
+//   outside_unit  prog_unit_end, end_in_branch           write the held lines and     outside_unit
+//                                                        the line into the last
+//                                                        unit's file, close it (*)
+//   outside_unit  prog_unit_end, otherwise               start a main program (held   outside_unit
 //                                                        lines first), write, close
-//   inside_unit   interface_start / _end, other_line     write                        inside_unit
-//   inside_unit   prog_unit_start                        nesting_depth +1, write      inside_unit
-//   inside_unit   prog_unit_end, nesting_depth > 0       write, nesting_depth -1      inside_unit
-//   inside_unit   prog_unit_end, nesting_depth == 0      write, close                 outside_unit,
+//                                                        it (*)
+//   inside_unit   interface_start / interface_end        interface_depth +1/-1,       inside_unit
+//                                                        write
+//   inside_unit   other_line, conditional_start /        write                        inside_unit
+//                 conditional_end
+//   inside_unit   contains_statement                     mark the innermost level,    inside_unit
+//                                                        write
+//   inside_unit   prog_unit_start after the innermost    open a level of its kind,    inside_unit
+//                 level's CONTAINS, or in an interface   write
+//                 block
+//   inside_unit   prog_unit_start, otherwise             write (another spelling of   inside_unit
+//                                                        the innermost statement)
+//   inside_unit   prog_unit_end naming another kind      write (the END of a unit     inside_unit
+//                 than the innermost level's             whose statement was unseen)
+//   inside_unit   prog_unit_end, a nested level open     write, close the level       inside_unit
+//   inside_unit   prog_unit_end of the unit itself       write, close the file (*)    outside_unit,
 //                                                                                     full reset
-//   either        end of input                           close; held lines go where   (return)
+//   kept_open     conditional_end that closes the last   write, close the file        outside_unit,
+//                 conditional open                                                    full reset
+//   kept_open     prog_unit_start, interface_depth == 0  write (a unit joining the    inside_unit
+//                                                        file: no notice)
+//   kept_open     any other line                         write; interface_depth as    kept_open
+//                                                        in outside_unit
+//   any           end of input                           close; held lines go where   (return)
 //                                                        nothing is lost
+//
+//   (*) While a conditional is open the file is not closed: the next state is
+//       kept_open.
+//
+// Preprocessor conditionals are counted in every state, and a file closes
+// only where none is open, so each piece preprocesses on its own: a unit
+// under #ifdef, alternatives of one unit under #if / #else, and a group of
+// units under one conditional each make one file. The unit's END that closes
+// a file while a conditional is open leaves it kept_open: the file takes
+// every line up to the #endif that closes the last conditional.
+//
+// A unit statement the classifier cannot see (its name on a continuation
+// line, a macro before its keyword) still ends with an END that names its
+// kind; an END that names another kind than the innermost level's is that
+// unseen unit's. A unit statement before the innermost unit's CONTAINS and
+// outside an interface block cannot open a contained unit: it is another
+// spelling of the unit's own statement, of which the preprocessor keeps one.
+//
+// end_in_branch: a unit's END that stood in a conditional opened after the
+// unit's statement is one branch's END, and the other branches may end the
+// unit after that conditional. Statements that then follow, closed by an END
+// outside any unit, join the unit's file instead of making a main program of
+// their own. A new file, or a unit's END outside every conditional, ends
+// this.
 //
 // Held lines wait, however many, for the unit that follows them. A line
 // longer than the read block arrives in pieces; the first is classified and
-// the rest follow it wherever it went.
+// the rest follow it wherever it went: held, written to the file it reached,
+// or dropped with it. The driver's state after the first piece (a unit ended,
+// a reset) never decides where the rest goes.
 #include "f90_split/splitting/split_driver.h"
+
+#include <algorithm>
+#include <array>
 
 #include "f90_split/f90_split.h"
 #include "f90_split/front_end/message.h"
@@ -32,20 +83,50 @@
 namespace kerfit {
 namespace {
 
-enum class split_state : std::uint8_t { outside_unit, inside_unit };
+enum class split_state : std::uint8_t {
+  outside_unit,  // no unit open: lines are held for the next one
+  inside_unit,   // a unit is open: lines are written to its file
+  kept_open,     // a unit ended inside a conditional: lines are written to its file
+};
 
 // Where the pieces after a line's first go.
-enum class line_sink_kind : std::uint8_t { held, written, dropped };
+enum class line_sink_kind : std::uint8_t {
+  held,     // into the store, after the first piece
+  written,  // into the output file the first piece reached
+  dropped,  // nowhere: an unselected unit's line, or an unexpected type
+};
+
+// One unit level open in the current file: the unit itself, or one contained
+// in it or declared in an interface block.
+struct open_level {
+  unit_kind kind = unit_kind::none;  // of its first unit statement
+  bool after_contains = false;       // its CONTAINS has been seen
+};
 
 struct driver_state {
   split_state state = split_state::outside_unit;
-  std::int32_t interface_depth = 0;
-  std::int32_t nesting_depth = 0;
+  // Interface blocks open: outside a unit and in kept_open, those of a main
+  // program, whose interface bodies are no units of their own; inside a unit,
+  // those of the unit, in which a unit statement is an interface body.
+  std::int64_t interface_depth = 0;
+  std::int64_t nesting_depth = 0;  // levels open inside the unit
+  // levels[0] is the unit. Deeper levels than these are only counted: any
+  // END ends one, and any unit statement in one opens another.
+  std::array<open_level, max_open_levels> levels{};
   bool held_statement = false;  // some held line is a statement
-  bool held_text = false;       // some held line is not blank
+  bool held_text = false;       // some held line is not blank in every byte
+};
+
+// Kept across units, for the whole input.
+struct conditional_state {
+  std::int64_t depth = 0;              // conditionals open; more #endif than #if count as none
+  std::int64_t lowest_since_unit = 0;  // the lowest depth since the open unit's statement
+  bool end_in_branch = false;          // the last unit's END was one branch's END
+  bool branch_file_selected = false;   // the -e selection of that unit's file
 };
 
 driver_state d;
+conditional_state cond;
 unit_name_field_t unit_name;
 
 void full_reset() {
@@ -55,26 +136,42 @@ void full_reset() {
   buffer.line_number = 0;
 }
 
-bool is_blank_line(std::string_view field) {
-  for (const char c : field)
+// Blank in every byte, not only in the statement field: card numbers in
+// columns 73-80 make a line that must be kept.
+bool is_blank_text(std::string_view text) {
+  for (const char c : text)
     if (!is_blank(c)) return false;
   return true;
 }
 
-// Comment, blank and preprocessor lines, as opposed to statements.
-bool is_comment_line(std::string_view field) {
-  if (is_blank_line(field)) return true;
-  if (!cmd_options.free_form) {
-    switch (field.front()) {
-      case 'C': case 'c': case '*': case '!': case 'D': case 'd': case '#':
-        return true;
-      default:
-        break;
-    }
+constexpr bool is_fixed_comment_mark(char c) {
+  switch (c) {
+    case 'C': case 'c': case '*': case '!': case 'D': case 'd': case '#':
+      return true;
+    default:
+      return false;
   }
+}
+
+// Comment, blank and preprocessor lines, as opposed to statements. Most held
+// lines are comments: in fixed form column 1 tells at once.
+bool is_comment_line(std::string_view field) {
+  if (!cmd_options.free_form && !field.empty() && is_fixed_comment_mark(field.front())) return true;
+  if (is_blank_text(field)) return true;
   std::size_t pos = 0;
   const char first = next_non_blank_non_comment(field, pos);
   return first == '\0' || first == '#';
+}
+
+// A UTF-8 byte order mark at the very start of an input, which compilers
+// accept. It is written out with the line but never classified.
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
+// The part of a line that is classified: all of it, except a byte order mark
+// at the start of the input's first line.
+std::string_view classified_text(std::string_view text, bool first_line) {
+  if (first_line && text.starts_with(byte_order_mark)) text.remove_prefix(byte_order_mark.size());
+  return text;
 }
 
 line_type classify(std::string_view field) {
@@ -82,14 +179,55 @@ line_type classify(std::string_view field) {
                                : classify_line_fixed(field, unit_name);
 }
 
+// Writes the line's first piece; says where the rest of the line goes.
+line_sink_kind write(const source_line& line) {
+  return write_line(line) ? line_sink_kind::written : line_sink_kind::dropped;
+}
+
 void report_unexpected(std::string_view what, line_type type) {
   message_line(out_stream::err).text(what).number(static_cast<std::int32_t>(type)).end();
 }
 
+void count_conditional(line_type type) {
+  if (type == line_type::conditional_start) ++cond.depth;
+  if (type == line_type::conditional_end && cond.depth > 0) {
+    --cond.depth;
+    cond.lowest_since_unit = std::min(cond.lowest_since_unit, cond.depth);
+  }
+}
+
+// The unit whose statement is the current line opens at level 0.
+void open_unit() {
+  d.state = split_state::inside_unit;
+  d.interface_depth = 0;
+  d.nesting_depth = 0;
+  d.levels[0] = open_level{unit_name.kind, false};
+  cond.lowest_since_unit = cond.depth;
+}
+
+bool level_is_kept(std::int64_t depth) { return depth < max_open_levels; }
+
+open_level& level_at(std::int64_t depth) { return d.levels[static_cast<std::size_t>(depth)]; }
+
+// A unit statement opens a level only where a unit can stand: after the
+// innermost unit's CONTAINS, or as an interface body.
+bool may_open_level() {
+  return d.interface_depth > 0 || !level_is_kept(d.nesting_depth) ||
+         level_at(d.nesting_depth).after_contains;
+}
+
+// A bare END ends any level; an END that names a kind ends only a level of
+// that kind, or one whose kind is not kept.
+bool ends_innermost_level(unit_kind named) {
+  if (named == unit_kind::none || !level_is_kept(d.nesting_depth)) return true;
+  const unit_kind open = level_at(d.nesting_depth).kind;
+  return open == unit_kind::none || open == named;
+}
+
 void hold(const source_line& line, std::string_view field, line_type type) {
   buffer_line(line);
-  if (!is_comment_line(field)) d.held_statement = true;
-  if (!is_blank_line(field)) d.held_text = true;
+  if (!d.held_statement && !is_comment_line(field)) d.held_statement = true;
+  if (!d.held_text && !is_blank_text(line.text)) d.held_text = true;
   if (type == line_type::interface_start) ++d.interface_depth;
   if (type == line_type::interface_end) --d.interface_depth;
 }
@@ -97,6 +235,25 @@ void hold(const source_line& line, std::string_view field, line_type type) {
 void end_unit_written() {
   park_out_file();
   d.held_statement = d.held_text = false;
+}
+
+// The file is done: no conditional is open in it. Its selection is kept for
+// lines that may still join it.
+void close_unit_file() {
+  cond.branch_file_selected = flags.unit_selected;
+  end_unit_written();
+  full_reset();
+}
+
+// The END of a main program, or the END that joined a unit's file: the file
+// stays open while a conditional is.
+void after_end_outside_unit() {
+  if (cond.depth > 0) {
+    d.state = split_state::kept_open;
+    return;
+  }
+  cond.end_in_branch = false;
+  end_unit_written();
 }
 
 line_sink_kind on_line_outside_unit(const source_line& line, std::string_view field, line_type type) {
@@ -108,46 +265,113 @@ line_sink_kind on_line_outside_unit(const source_line& line, std::string_view fi
     case line_type::interface_start:
     case line_type::interface_end:
     case line_type::other_line:
+    case line_type::contains_statement:
+    case line_type::conditional_start:
+    case line_type::conditional_end:
       hold(line, field, type);
       return line_sink_kind::held;
-    case line_type::prog_unit_start:
+    case line_type::prog_unit_start: {
+      cond.end_in_branch = false;
       start_prog_unit(unit_name.view());
-      write_line(line);
-      d.state = split_state::inside_unit;
-      d.nesting_depth = 0;
+      const line_sink_kind sink = write(line);
+      open_unit();
       d.held_statement = d.held_text = false;
-      return line_sink_kind::written;
-    case line_type::prog_unit_end:
-      // The held lines and this END are a main program without PROGRAM.
-      start_anonymous_prog_unit(anonymous_type::anonymous_main);
-      write_line(line);
-      end_unit_written();
-      return line_sink_kind::written;
+      return sink;
+    }
+    case line_type::prog_unit_end: {
+      if (cond.end_in_branch) {
+        // The other branches' end of the last unit: its file takes the held
+        // lines and this END, under that file's selection.
+        flags.unit_selected = cond.branch_file_selected;
+        flush_buffer();
+      } else {
+        // The held lines and this END are a main program without PROGRAM.
+        start_anonymous_prog_unit(anonymous_type::anonymous_main);
+      }
+      const line_sink_kind sink = write(line);
+      after_end_outside_unit();
+      return sink;
+    }
   }
   report_unexpected("*** INTERNAL ERROR, UNEXP. LINE TYPE I", type);
   return line_sink_kind::dropped;
 }
 
+// The END of the unit at level 0.
+void end_unit() {
+  // One branch's END: the innermost conditional open was opened after the
+  // unit's statement. Outside every conditional this is false.
+  cond.end_in_branch = cond.depth > cond.lowest_since_unit;
+  if (cond.depth > 0) {
+    d.state = split_state::kept_open;
+    d.interface_depth = 0;
+    return;
+  }
+  close_unit_file();
+}
+
 line_sink_kind on_line_inside_unit(const source_line& line, line_type type) {
   switch (type) {
     case line_type::interface_start:
+      ++d.interface_depth;
+      return write(line);
     case line_type::interface_end:
+      --d.interface_depth;
+      return write(line);
     case line_type::other_line:
-      write_line(line);
-      return line_sink_kind::written;
+    case line_type::conditional_start:
+    case line_type::conditional_end:
+      return write(line);
+    case line_type::contains_statement:
+      if (level_is_kept(d.nesting_depth)) level_at(d.nesting_depth).after_contains = true;
+      return write(line);
     case line_type::prog_unit_start:
-      ++d.nesting_depth;
-      write_line(line);
-      return line_sink_kind::written;
-    case line_type::prog_unit_end:
-      write_line(line);
+      if (may_open_level()) {
+        ++d.nesting_depth;
+        if (level_is_kept(d.nesting_depth))
+          level_at(d.nesting_depth) = open_level{unit_name.kind, false};
+      }
+      return write(line);
+    case line_type::prog_unit_end: {
+      const line_sink_kind sink = write(line);
+      if (!ends_innermost_level(unit_name.kind)) return sink;
       if (d.nesting_depth > 0) {
         --d.nesting_depth;
       } else {
-        end_unit_written();
-        full_reset();
+        // The file stays parked, so the rest of a long END still reaches it.
+        end_unit();
       }
-      return line_sink_kind::written;
+      return sink;
+    }
+  }
+  report_unexpected("*** INTERNAL ERROR, UNEXP. TOKEN TYPE II", type);
+  return line_sink_kind::dropped;
+}
+
+line_sink_kind on_line_kept_open(const source_line& line, line_type type) {
+  switch (type) {
+    case line_type::interface_start:
+      ++d.interface_depth;
+      return write(line);
+    case line_type::interface_end:
+      --d.interface_depth;
+      return write(line);
+    case line_type::other_line:
+    case line_type::contains_statement:
+    case line_type::conditional_start:
+    case line_type::prog_unit_end:  // the END of statements outside any unit
+      return write(line);
+    case line_type::conditional_end: {
+      const line_sink_kind sink = write(line);
+      if (cond.depth == 0) close_unit_file();
+      return sink;
+    }
+    case line_type::prog_unit_start: {
+      // A unit joining the file: no file, no notice, the file's selection.
+      const line_sink_kind sink = write(line);
+      if (d.interface_depth == 0) open_unit();
+      return sink;
+    }
   }
   report_unexpected("*** INTERNAL ERROR, UNEXP. TOKEN TYPE II", type);
   return line_sink_kind::dropped;
@@ -157,23 +381,44 @@ line_sink_kind on_line_inside_unit(const source_line& line, line_type type) {
 
 void process_in_file(std::int32_t file_index) {
   full_reset();
+  cond = conditional_state{};
+  const std::size_t field_end = statement_field_end();
   source_line line{};
   line_sink_kind rest_of_line = line_sink_kind::dropped;
+  bool first_line = true;
   while (read_one_line(line, file_index)) {
     if (!line.first_piece) {
-      if (rest_of_line == line_sink_kind::held) buffer_line(line);
-      if (rest_of_line == line_sink_kind::written) write_line(line);
+      switch (rest_of_line) {
+        case line_sink_kind::held:
+          buffer_line(line);
+          if (!is_blank_text(line.text)) d.held_text = true;
+          break;
+        case line_sink_kind::written: write_rest_of_line(line); break;
+        case line_sink_kind::dropped: break;
+      }
       continue;
     }
-    const std::string_view field = statement_field(line.text);
+    const std::string_view text = classified_text(line.text, first_line);
+    first_line = false;
+    const std::string_view field = text.substr(0, std::min(text.size(), field_end));
     const line_type type = classify(field);
-    rest_of_line = d.state == split_state::outside_unit ? on_line_outside_unit(line, field, type)
-                                                        : on_line_inside_unit(line, type);
+    count_conditional(type);
+    switch (d.state) {
+      case split_state::outside_unit:
+        rest_of_line = on_line_outside_unit(line, field, type);
+        break;
+      case split_state::inside_unit:
+        rest_of_line = on_line_inside_unit(line, type);
+        break;
+      case split_state::kept_open:
+        rest_of_line = on_line_kept_open(line, type);
+        break;
+    }
   }
-  if (d.state == split_state::inside_unit) {
-    close_out_file();
-  } else {
+  if (d.state == split_state::outside_unit) {
     finish_input(d.held_statement, d.held_text);
+  } else {
+    close_out_file();  // a conditional still open simply ends with the file
   }
 }
 

@@ -2,6 +2,8 @@
 // their bytes, and every notice and message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <iterator>
 #include <cstring>
@@ -53,14 +55,19 @@ class Split : public ::testing::Test {
   }
 
   static void split_in_f() {
-    cmd_options.num_in_files = 1;
-    std::memcpy(cmd_options.in_file_name[0].data(), "in.f", 4);
-    std::memcpy(cmd_options.in_file_name_typed[0].data(), "in.f", 4);
-    cmd_options.in_file_name_len[0] = 4;
-    buffer.in_unit = file_unit;
+    name_input("in.f");
     open_in_file(1);
     process_in_file(1);
     close_in_file(1);
+  }
+
+  // Makes `name` the one input file of the run.
+  static void name_input(std::string_view name) {
+    cmd_options.num_in_files = 1;
+    set_padded(cmd_options.in_file_name[0], name);
+    set_padded(cmd_options.in_file_name_typed[0], name);
+    cmd_options.in_file_name_len[0] = static_cast<std::int32_t>(name.size());
+    buffer.in_unit = file_unit;
   }
 
   static std::vector<std::string> files_made() {
@@ -123,7 +130,8 @@ TEST_F(Split, UnselectedUnitsWriteNothing) {
 TEST_F(Split, WriteLineDropsLinesOfAnUnselectedUnit) {
   split("      SUBROUTINE KEEP\n      END\n");
   flags.unit_selected = false;
-  const source_line line{"      X = 1", line_end::lf, true};
+  constexpr std::string_view bytes = "      X = 1\n";
+  const source_line line{bytes.substr(0, 11), line_end::lf, true, bytes};
   write_line(line);  // no file is open and nothing is reported
   buffer_line(line);
   flush_buffer();
@@ -131,6 +139,24 @@ TEST_F(Split, WriteLineDropsLinesOfAnUnselectedUnit) {
   EXPECT_EQ(err_lines, "");
   EXPECT_EQ(files_made(), std::vector<std::string>{"keep.for"});
   EXPECT_EQ(testing::read_file("keep.for"), "      SUBROUTINE KEEP\n      END\n");
+}
+
+TEST_F(Split, LineAndHeldCountsGoPastTwoToTheThirtyFirst) {
+  testing::write_file("in.f", "C     one\nC     two\n");
+  name_input("in.f");
+  open_in_file(1);
+  constexpr std::int64_t past_int32 = std::int64_t{1} << 31;
+  buffer.line_number = past_int32 - 1;
+  buffer.held_count = past_int32 - 1;
+  source_line line{};
+  ASSERT_TRUE(read_one_line(line, 1));
+  buffer_line(line);
+  EXPECT_EQ(buffer.line_number, past_int32);
+  EXPECT_EQ(buffer.held_count, past_int32);
+  ASSERT_TRUE(read_one_line(line, 1));
+  EXPECT_EQ(buffer.line_number, past_int32 + 1);
+  drop_held_lines();
+  close_in_file(1);
 }
 
 // With no -e name and no name taken, the files in the order they were made
@@ -238,6 +264,254 @@ TEST_F(Split, NoLineIsLostOrDoubledOnGluedInputs) {
   }
 }
 
+// Where the cuts fall in preprocessed code and around unit statements the
+// classifier cannot see. Each case names the files in the order they are made
+// and how many input lines each holds; together they hold the input exactly.
+struct piece {
+  std::string_view file;  // empty: no further piece
+  int lines;
+};
+
+enum class source_form : std::uint8_t { fixed, free };
+
+struct cut_case {
+  std::string_view what;
+  source_form form;
+  std::string_view input;
+  std::array<piece, 3> pieces;
+};
+
+constexpr source_form in_fixed = source_form::fixed;
+constexpr source_form in_free = source_form::free;
+
+constexpr cut_case cut_cases[] = {
+    // An END that names another kind than the open unit's ends a unit whose
+    // statement was not seen.
+    {"name on a continuation line", in_free,
+     "module m\ncontains\nsubroutine &\n  calc(x)\nreal :: x\nend subroutine calc\nend module m\n",
+     {{{"m.f90", 7}}}},
+    {"name on a continuation line", in_fixed,
+     "      MODULE M\n      CONTAINS\n      SUBROUTINE\n     &  CALC(X)\n      REAL X\n"
+     "      END SUBROUTINE CALC\n      END MODULE M\n      SUBROUTINE NEXT\n      END\n",
+     {{{"m.for", 7}, {"next.for", 2}}}},
+    {"macro before the unit keyword", in_free,
+     "#define _dev\nmodule g\ncontains\n_dev subroutine k(x)\nend subroutine k\nend module g\n",
+     {{{"g.f90", 6}}}},
+    {"macro before the unit keyword", in_fixed,
+     "#define DEV\n      MODULE G\n      CONTAINS\n      DEV SUBROUTINE K(X)\n"
+     "      ENDSUBROUTINE K\n      END MODULE G\n",
+     {{{"g.for", 6}}}},
+    {"unseen interface body", in_free,
+     "module m\ninterface\n_dev function &\n f(x)\nend function f\nend interface\nend module\n"
+     "program p\nend program\n",
+     {{{"m.f90", 7}, {"p.f90", 2}}}},
+
+    // Before the innermost unit's CONTAINS, and outside an interface block, a
+    // unit statement is another spelling of the unit's own.
+    {"two spellings of one FUNCTION statement", in_fixed,
+     "#if defined(DBL)\n      FUNCTION DF(X)\n#endif\n#if !defined(DBL)\n      FUNCTION RF(X)\n"
+     "#endif\n      DF = X\n      END\n      SUBROUTINE NEXT\n      END\n",
+     {{{"df.for", 8}, {"next.for", 2}}}},
+    {"two spellings of one FUNCTION statement", in_free,
+     "#if defined(DBL)\nfunction df(x)\n#endif\n#if !defined(DBL)\nfunction rf(x)\n#endif\n"
+     "df = x\nend function\nsubroutine next\nend subroutine next\n",
+     {{{"df.f90", 8}, {"next.f90", 2}}}},
+    {"two spellings of a contained unit: the module's CONTAINS is not its own", in_free,
+     "module m\ncontains\n#ifdef X\nsubroutine s(a)\n#else\nsubroutine s(a, b)\n#endif\n"
+     "end subroutine s\nend module m\nprogram p\nend\n",
+     {{{"m.f90", 9}, {"p.f90", 2}}}},
+    {"two spellings of a contained unit: the module's CONTAINS is not its own", in_fixed,
+     "      MODULE M\n      CONTAINS\n#ifdef X\n      SUBROUTINE S(A)\n#else\n"
+     "      SUBROUTINE S(A, B)\n#endif\n      END SUBROUTINE S\n      END MODULE M\n"
+     "      PROGRAM P\n      END\n",
+     {{{"m.for", 9}, {"p.for", 2}}}},
+    {"interface body in a unit without CONTAINS", in_fixed,
+     "      SUBROUTINE A\n      INTERFACE\n      SUBROUTINE B(X)\n      END\n"
+     "      END INTERFACE\n      END\n      SUBROUTINE C\n      END\n",
+     {{{"a.for", 6}, {"c.for", 2}}}},
+    {"interface body in a unit without CONTAINS", in_free,
+     "subroutine a\ninterface\nsubroutine b(x)\nend\nend interface\nend\nsubroutine c\nend\n",
+     {{{"a.f90", 6}, {"c.f90", 2}}}},
+    {"a stray END INTERFACE opens no interface block", in_fixed,
+     "      SUBROUTINE A\n      END INTERFACE\n      INTERFACE\n      SUBROUTINE B\n      END\n"
+     "      END\n",
+     {{{"a.for", 5}, {"main000.for", 1}}}},
+    {"a unit without END before the next unit statement", in_fixed,
+     "      SUBROUTINE ONE\n      X = 1\n      SUBROUTINE TWO\n      END\n      SUBROUTINE THREE\n"
+     "      END\n",
+     {{{"one.for", 4}, {"three.for", 2}}}},
+
+    // A file closes only where no preprocessor conditional is open.
+    {"a unit under #ifdef", in_fixed,
+     "#ifdef USE_FLUSH\n      subroutine flush\n      end\n#endif\n      subroutine b\n      end\n",
+     {{{"flush.for", 4}, {"b.for", 2}}}},
+    {"a unit under #ifdef", in_free,
+     "#ifdef USE_FLUSH\nsubroutine flush\nend\n#endif\nsubroutine b\nend\n",
+     {{{"flush.f90", 4}, {"b.f90", 2}}}},
+    {"alternatives of one unit under #if / #else", in_fixed,
+     "#ifdef DBL\n      DOUBLE PRECISION FUNCTION F(X)\n      F = X\n      END\n#else\n"
+     "      REAL FUNCTION F(X)\n      F = X\n      END\n#endif\n      SUBROUTINE G\n      END\n",
+     {{{"f.for", 9}, {"g.for", 2}}}},
+    {"alternatives of one unit under #if / #else", in_free,
+     "#ifdef DBL\nreal(8) function f(x)\nend function\n#else\nreal function f(x)\n"
+     "end function\n#endif\nsubroutine g\nend\n",
+     {{{"f.f90", 7}, {"g.f90", 2}}}},
+    {"a group of units under one conditional, nested ones inside", in_fixed,
+     "#ifdef A\n#  ifdef B\n      SUBROUTINE X\n      END\n#  endif\n      SUBROUTINE Y\n"
+     "      END\n#endif\n      SUBROUTINE Z\n      END\n",
+     {{{"x.for", 8}, {"z.for", 2}}}},
+    {"a group of units under one conditional, nested ones inside", in_free,
+     "#ifdef A\n  #ifdef B\nsubroutine x\nend\n  #endif\nsubroutine y\nend\n#endif\n"
+     "subroutine z\nend\n",
+     {{{"x.f90", 8}, {"z.f90", 2}}}},
+    {"the #endif comes before the joined unit's END", in_free,
+     "#ifdef X\nsubroutine a\nend\nsubroutine b\n#endif\nend\nsubroutine c\nend\n",
+     {{{"a.f90", 6}, {"c.f90", 2}}}},
+    {"a main program ended inside a conditional", in_fixed,
+     "#ifdef X\n      X = 1\n      END\n      Y = 2\n      END\n#endif\n      SUBROUTINE C\n"
+     "      END\n",
+     {{{"main000.for", 6}, {"c.for", 2}}}},
+    {"more #endif than #if count as none open", in_fixed,
+     "      SUBROUTINE A\n      END\n#endif\n#ifdef X\n      SUBROUTINE B\n      END\n"
+     "      SUBROUTINE C\n      END\n#endif\n",
+     {{{"a.for", 2}, {"b.for", 7}}}},
+    {"the input ends inside a conditional", in_free,
+     "#ifdef X\nsubroutine a\nend\nsubroutine b\nend\n", {{{"a.f90", 5}}}},
+    {"#else and #elif change nothing", in_fixed,
+     "      SUBROUTINE A\n#if X\n#elif Y\n#else\n#endif\n      END\n      SUBROUTINE B\n"
+     "      END\n",
+     {{{"a.for", 6}, {"b.for", 2}}}},
+
+    // A unit whose END stands in one branch: what follows up to an END
+    // outside any unit is the rest of that unit.
+    {"stub branch with its own END", in_fixed,
+     "      SUBROUTINE S(X)\n#if defined(STUB)\n      X = 0\n      END\n#endif\n"
+     "#if !defined(STUB)\n      X = 1\n#endif\n      END\n",
+     {{{"s.for", 9}}}},
+    {"stub branch with its own END", in_free,
+     "subroutine s(x)\n#if defined(STUB)\nx = 0\nend subroutine\n#endif\n#if !defined(STUB)\n"
+     "x = 1\n#endif\nend subroutine s\n",
+     {{{"s.f90", 9}}}},
+    {"stub END under #ifdef, shared END after #else ... #endif", in_fixed,
+     "      SUBROUTINE S(X)\n#ifdef STUB\n      X = 0\n      END\n#else\n      X = 1\n#endif\n"
+     "      END\n",
+     {{{"s.for", 8}}}},
+    {"stub END under #ifdef, shared END after #else ... #endif", in_free,
+     "subroutine s(x)\n#ifdef STUB\nx = 0\nend\n#else\nx = 1\n#endif\nend\n", {{{"s.f90", 8}}}},
+    {"an END in every branch", in_fixed,
+     "      SUBROUTINE S(X)\n#ifdef STUB\n      X = 0\n      END\n#else\n      X = 1\n      END\n"
+     "#endif\n      SUBROUTINE T\n      END\n",
+     {{{"s.for", 8}, {"t.for", 2}}}},
+    {"an END in every branch", in_free,
+     "subroutine s(x)\n#ifdef STUB\nx = 0\nend\n#else\nx = 1\nend\n#endif\nsubroutine t\nend\n",
+     {{{"s.f90", 8}, {"t.f90", 2}}}},
+    {"a main program after the joined END outside every conditional", in_fixed,
+     "      SUBROUTINE S(X)\n#ifdef STUB\n      END\n#endif\n      X = 1\n      END\n      Y = 2\n"
+     "      END\n",
+     {{{"s.for", 6}, {"main000.for", 2}}}},
+    {"a joined END inside a later conditional keeps the rule", in_free,
+     "subroutine s(x)\n#ifdef STUB\nend\n#endif\n#ifndef STUB\nx = 1\nend\n#endif\ny = 2\nend\n",
+     {{{"s.f90", 10}}}},
+    {"a new file ends the rule", in_fixed,
+     "      SUBROUTINE S\n#ifdef STUB\n      END\n#endif\n      SUBROUTINE T\n      END\n"
+     "      X = 1\n      END\n",
+     {{{"s.for", 4}, {"t.for", 2}, {"main000.for", 2}}}},
+    {"not after an ordinary unit", in_fixed,
+     "      SUBROUTINE S\n      END\n      X = 1\n      END\n", {{{"s.for", 2}, {"main000.for", 2}}}},
+    {"not when the conditional was opened before the unit statement", in_fixed,
+     "#ifdef A\n      SUBROUTINE S\n      END\n#endif\n      X = 1\n      END\n",
+     {{{"s.for", 4}, {"main000.for", 2}}}},
+    {"not when the conditional was opened before the unit statement", in_free,
+     "#ifdef A\nsubroutine s\nend\n#endif\nx = 1\nend\n", {{{"s.f90", 4}, {"main000.f90", 2}}}},
+};
+
+// The first `count` lines of `rest`, which then starts after them.
+std::string take_lines(std::string_view& rest, int count) {
+  std::size_t n = 0;
+  for (int i = 0; i < count && n < rest.size(); ++i) n = rest.find('\n', n) + 1;
+  const std::string lines(rest.substr(0, n));
+  rest.remove_prefix(n);
+  return lines;
+}
+
+TEST_F(Split, CutsInPreprocessedCodeAndAroundUnseenUnitStatements) {
+  for (const cut_case& c : cut_cases) {
+    const bool free_form = c.form == source_form::free;
+    SCOPED_TRACE(::testing::Message() << c.what << (free_form ? " (free form)" : " (fixed form)"));
+    testing::scratch_dir run_dir;
+    SetUp();
+    cmd_options.free_form = free_form;
+    split(c.input);
+    std::string notices = "  Opening input file: in.f\n";
+    std::vector<std::string> made;
+    std::string_view rest = c.input;
+    for (const piece& p : c.pieces) {
+      if (p.file.empty()) break;
+      notices += "  " + std::string(p.file);
+      if (p.file.starts_with("main")) notices += " (prog_unit anonymous MAIN)";
+      notices += "\n";
+      made.emplace_back(p.file);
+      EXPECT_EQ(testing::read_file(std::string(p.file)), take_lines(rest, p.lines)) << p.file;
+    }
+    EXPECT_EQ(rest, "") << "lines in no file";
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(files_made(), made);
+    EXPECT_EQ(out_lines, notices);
+    EXPECT_EQ(err_lines, "");
+  }
+}
+
+// Past the levels whose kind is kept, levels are still counted: any END
+// closes one and the unit still ends at its own END.
+TEST_F(Split, ContainedUnitsDeeperThanTheKeptLevels) {
+  cmd_options.free_form = true;
+  const int depth = max_open_levels + 6;
+  std::string nested;
+  for (int i = 0; i < depth; ++i) nested += "subroutine s" + std::to_string(i) + "\ncontains\n";
+  for (int i = depth - 1; i >= 0; --i) nested += "end subroutine s" + std::to_string(i) + "\n";
+  const std::string after = "function f()\nend function\n";
+  split(nested + after);
+  EXPECT_EQ(files_made(), (std::vector<std::string>{"f.f90", "s0.f90"}));
+  EXPECT_EQ(testing::read_file("s0.f90"), nested);
+  EXPECT_EQ(err_lines, "");
+}
+
+// Lines that join a file follow that file's -e selection, and a unit that
+// joins a file is never compared with the -e names.
+TEST_F(Split, JoinedLinesFollowTheSelectionOfTheFileTheyJoin) {
+  const std::string stub =
+      "      SUBROUTINE S(X)\n#ifdef STUB\n      END\n#else\n      X = 1\n#endif\n      END\n";
+  const std::string group = "#ifdef X\n      SUBROUTINE A\n      END\n      SUBROUTINE B\n      END\n#endif\n";
+  const std::string after = "      SUBROUTINE T\n      END\n";
+
+  add_e("s");
+  split(stub + after);
+  EXPECT_EQ(files_made(), std::vector<std::string>{"s.for"});
+  EXPECT_EQ(testing::read_file("s.for"), stub);
+  EXPECT_EQ(err_lines, "");
+
+  {
+    testing::scratch_dir run_dir;
+    SetUp();
+    add_e("t");
+    split(stub + group + after);
+    EXPECT_EQ(files_made(), std::vector<std::string>{"t.for"});
+    EXPECT_EQ(testing::read_file("t.for"), after);
+    EXPECT_EQ(err_lines, "");
+  }
+  {
+    testing::scratch_dir run_dir;
+    SetUp();
+    add_e("a");
+    add_e("b");
+    split(group + after);
+    EXPECT_EQ(files_made(), std::vector<std::string>{"a.for"});
+    EXPECT_EQ(testing::read_file("a.for"), group);
+    EXPECT_TRUE(cmd_options.unit_name_found[0]);
+    EXPECT_FALSE(cmd_options.unit_name_found[1]);  // b only joined a's file
+  }
+}
+
 using SplitDeathTest = Split;
 
 TEST_F(SplitDeathTest, MissingInputGivesTheNoticeThenTheError) {
@@ -255,11 +529,7 @@ TEST_F(SplitDeathTest, MissingInputGivesTheNoticeThenTheError) {
 TEST_F(SplitDeathTest, ADirectoryAsInputIsAReadErrorOnLineOne) {
   set_line_sink(nullptr);
   std::filesystem::create_directory("src.f");
-  cmd_options.num_in_files = 1;
-  std::memcpy(cmd_options.in_file_name[0].data(), "src.f", 5);
-  std::memcpy(cmd_options.in_file_name_typed[0].data(), "src.f", 5);
-  cmd_options.in_file_name_len[0] = 5;
-  buffer.in_unit = file_unit;
+  name_input("src.f");
   EXPECT_EXIT(
       {
         open_in_file(1);
@@ -269,6 +539,22 @@ TEST_F(SplitDeathTest, ADirectoryAsInputIsAReadErrorOnLineOne) {
       testing::directories_open_for_reading()
           ? "^  \\*\\*\\* Error reading line            1  from file src.f\n$"
           : "^  \\*\\*\\* Unable to open input file: src.f\n$");
+}
+
+TEST_F(SplitDeathTest, ALineNumberPastTwoToTheThirtyFirstIsQuotedWhole) {
+  if (!testing::directories_open_for_reading()) GTEST_SKIP() << "a directory cannot be opened to fail a read";
+  set_line_sink(nullptr);
+  std::filesystem::create_directory("src.f");
+  name_input("src.f");
+  source_line line{};
+  EXPECT_EXIT(
+      {
+        open_in_file(1);
+        buffer.line_number = (std::int64_t{1} << 31) - 1;
+        (void)read_one_line(line, 1);
+      },
+      ::testing::ExitedWithCode(1),
+      "^  \\*\\*\\* Error reading line   2147483648  from file src.f\n$");
 }
 
 TEST_F(SplitDeathTest, AWriteFailureStopsTheRunKeepingWhatWasWritten) {
@@ -285,6 +571,45 @@ TEST_F(SplitDeathTest, AWriteFailureStopsTheRunKeepingWhatWasWritten) {
       ::testing::ExitedWithCode(1), "  \\*\\*\\* Error writing line +[0-9]+  to file big.for\n$");
   EXPECT_GT(std::filesystem::file_size("big.for"), 0U);
   EXPECT_LE(std::filesystem::file_size("big.for"), 100U * 1024U);
+}
+
+// Output goes out in large blocks, so a write can fail well after the line it
+// holds was given to the file, or only when the file is closed. The message
+// quotes the last line given to the failing file, whatever line is being read.
+TEST_F(SplitDeathTest, AFailedWriteQuotesTheLastLineGivenToThatFile) {
+  if (!testing::can_limit_file_size()) GTEST_SKIP() << "no limit on file sizes to make a write fail";
+  set_line_sink(nullptr);
+  std::string unit_a = "      SUBROUTINE A\n";
+  for (int i = 0; i < 1000; ++i) unit_a += "      X = X + 1\n";
+  unit_a += "      END\n";  // line 1002, about 16 kB in all
+  std::string trailing;
+  for (int i = 0; i < 1000; ++i) trailing += "C     trailing comment line\n";  // about 28 kB
+  struct row {
+    std::string input;
+    std::string_view message;
+  };
+  const row rows[] = {
+      // a.for goes to disk at its END: the failing write holds lines far
+      // before line 1002, but 1002 was the last line given to the file.
+      {unit_a + "C     b follows\n      SUBROUTINE B\n      END\n",
+       "^  \\*\\*\\* Error writing line         1002  to file a.for\n$"},
+      // Trailing comments reach a.for only when it is closed at the end of the
+      // input; the last of them, line 1000 after a's END, was given last.
+      {"      SUBROUTINE A\n      END\n" + trailing,
+       "^  \\*\\*\\* Error writing line         1000  to file a.for\n$"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.message);
+    std::filesystem::remove("a.for");
+    testing::write_file("in.f", r.input);
+    EXPECT_EXIT(
+        {
+          testing::limit_file_size(8192);
+          split_in_f();
+        },
+        ::testing::ExitedWithCode(1), r.message.data());
+    EXPECT_EQ(std::filesystem::file_size("a.for"), 8192U);  // what reached the disk stays
+  }
 }
 
 }  // namespace

@@ -7,24 +7,32 @@
 # With LAUNCHER words, kerfit is started as LAUNCHER... KERFIT ARGS (a Windows
 # kerfit.exe under wine).
 #
-# For every fixture in SOURCE_DIR/fixtures (*.f fixed form, *.f90 free form):
-#   1. the whole input is compiled with gfortran and the global symbols its
-#      object defines are listed with nm;
-#   2. kerfit splits it in an empty directory (-free for free form);
-#   3. the files kerfit announced on standard output, in that order, must be
+# For every fixture in SOURCE_DIR/fixtures (*.f fixed form, *.f90 free form;
+# *.F and *.F90 the same forms, run through the preprocessor):
+#   1. kerfit splits it in an empty directory (-free for free form);
+#   2. the files kerfit announced on standard output, in that order, must be
 #      exactly the files it created and exactly those listed in the fixture's
 #      .units file;
-#   4. concatenated in that order they must reproduce the input byte for byte;
+#   3. concatenated in that order they must reproduce the input byte for byte;
+#   then, for each build of the fixture:
+#   4. the whole input is compiled with gfortran and the global symbols its
+#      object defines are listed with nm;
 #   5. each piece, compiled alone in creation order with the .mod/.smod files
 #      of the earlier pieces in a module directory, must compile;
 #   6. the global symbols defined by the pieces' objects must be those of the
 #      whole input, and no symbol may be defined by two pieces.
 #
+# A fixture has one build with the flags below. A preprocessed fixture may
+# list further builds in its .cppflags file, one line of preprocessor flags
+# (-DNAME ...) per build, so that every branch of its conditionals is
+# compiled whole and piece by piece.
+#
 # gfortran flags (the same for the whole input and for the pieces):
 #   fixed form: -ffixed-form -fd-lines-as-comments (gfortran rejects a "D" in
 #               column 1 unless told what debugging lines are; kerfit treats
 #               them as comments, and so do we);
-#   free form:  -ffree-form.
+#   free form:  -ffree-form;
+#   *.F, *.F90: -cpp as well.
 #
 # Exit status: 0 all checks passed, 1 a check failed, 77 gfortran is absent
 # (CTest reports the test as skipped).  Every failure line names the fixture,
@@ -97,8 +105,10 @@ check_fixture() {
   fixture_failed=0
   case $base in
     *.f)   ext=for; fc_flags=(-ffixed-form -fd-lines-as-comments) ;;
+    *.F)   ext=for; fc_flags=(-ffixed-form -fd-lines-as-comments -cpp) ;;
     *.f90) ext=f90; fc_flags=(-ffree-form); form_opt=(-free) ;;
-    *)     fail "unknown fixture kind (expected .f or .f90)"; return ;;
+    *.F90) ext=f90; fc_flags=(-ffree-form -cpp); form_opt=(-free) ;;
+    *)     fail "unknown fixture kind (expected .f, .F, .f90 or .F90)"; return ;;
   esac
   local units_file=${input%.*}.units
   if [ ! -f "$units_file" ]; then
@@ -107,24 +117,14 @@ check_fixture() {
   fi
 
   local dir=$scratch/${base%.*}
-  mkdir -p "$dir/input" "$dir/whole/mod" "$dir/split" "$dir/pieces/mod" "$dir/pieces/obj"
+  mkdir -p "$dir/input" "$dir/split"
   # The input is named by a lower-case relative path, so neither the case
   # kerfit gives command-line words nor the scratch directory's name matters.
   local in_name
   in_name=$(printf '%s' "$base" | tr 'A-Z' 'a-z')
   cp "$input" "$dir/input/$in_name"
 
-  # 1. The whole input.
-  if ! (cd "$dir/whole" && gfortran -c "${fc_flags[@]}" -J mod "../input/$in_name" -o whole.o) \
-      > "$dir/whole/gfortran.log" 2>&1; then
-    fail "the whole input does not compile (the fixture is at fault):"
-    show "$dir/whole/gfortran.log"
-    return
-  fi
-  defined_symbols "$dir/whole/whole.o" > "$dir/whole/symbols.raw"
-  drop_shadowed_common "$dir/whole/symbols.raw" > "$dir/whole/symbols"
-
-  # 2. The split.
+  # 1. The split.
   local rc=0
   (cd "$dir/split" && "${launcher[@]}" "$kerfit" -nologo "${form_opt[@]}" "../input/$in_name") \
     > "$dir/kerfit.out" 2> "$dir/kerfit.err" || rc=$?
@@ -137,7 +137,7 @@ check_fixture() {
     show "$dir/kerfit.err"
   fi
 
-  # 3. The pieces: announced, created and expected.
+  # 2. The pieces: announced, created and expected.
   local -a pieces=()
   local line file
   while IFS= read -r line; do
@@ -187,7 +187,7 @@ check_fixture() {
     fi
   done
 
-  # 4. The round trip.
+  # 3. The round trip.
   if [ "${#pieces[@]}" -gt 0 ]; then
     (cd "$dir/split" && cat -- "${pieces[@]}") > "$dir/joined" 2> /dev/null
   else
@@ -213,16 +213,54 @@ check_fixture() {
     fi
   fi
 
+  local -a builds=('')
+  if [ -f "${input%.*}.cppflags" ]; then
+    while IFS= read -r line; do
+      case $line in '' | '#'*) continue ;; esac
+      builds+=("$line")
+    done < "${input%.*}.cppflags"
+  fi
+  local b symbol_counts=''
+  for b in "${!builds[@]}"; do
+    # shellcheck disable=SC2206  # a build's flags are words
+    local -a cpp_flags=(${builds[$b]})
+    check_build "$dir/build$b" "${builds[$b]:-no preprocessor flags}" || return
+    symbol_counts+="${symbol_counts:+, }$(wc -l < "$dir/build$b/whole/symbols")"
+  done
+  summary="${#pieces[@]} pieces join back into the input, compile alone and define the"
+  if [ "${#builds[@]}" -gt 1 ]; then
+    summary+=" whole input's global symbols in each of ${#builds[@]} builds ($symbol_counts)"
+  else
+    summary+=" whole input's $symbol_counts global symbols"
+  fi
+}
+
+# Steps 4 to 6 for one build of the fixture being checked, in the directory
+# BUILD_DIR, with the caller's pieces, fc_flags and cpp_flags. Returns 1 when
+# the whole input does not compile, so that nothing else can be judged.
+check_build() {
+  local dir=$1 build=$2 line file k obj
+  mkdir -p "$dir/whole/mod" "$dir/pieces/mod" "$dir/pieces/obj"
+
+  # 4. The whole input.
+  if ! (cd "$dir/whole" && gfortran -c "${fc_flags[@]}" "${cpp_flags[@]}" -J mod \
+        "../../input/$in_name" -o whole.o) > "$dir/whole/gfortran.log" 2>&1; then
+    fail "($build) the whole input does not compile (the fixture is at fault):"
+    show "$dir/whole/gfortran.log"
+    return 1
+  fi
+  defined_symbols "$dir/whole/whole.o" > "$dir/whole/symbols.raw"
+  drop_shadowed_common "$dir/whole/symbols.raw" > "$dir/whole/symbols"
+
   # 5. Each piece alone, in creation order.
   : > "$dir/pieces/symbols.raw"
-  local obj
   for k in "${!pieces[@]}"; do
     file=${pieces[$k]}
-    [ -f "$dir/split/$file" ] || continue
+    [ -f "$dir/../split/$file" ] || continue
     obj=obj/$(printf '%03d' "$((k + 1))")-${file%.*}.o
-    if ! (cd "$dir/pieces" && gfortran -c "${fc_flags[@]}" -J mod -I mod "../split/$file" -o "$obj") \
-        > "$dir/pieces/$file.log" 2>&1; then
-      fail "piece $((k + 1)) ($file): does not compile alone:"
+    if ! (cd "$dir/pieces" && gfortran -c "${fc_flags[@]}" "${cpp_flags[@]}" -J mod -I mod \
+          "../../split/$file" -o "$obj") > "$dir/pieces/$file.log" 2>&1; then
+      fail "($build) piece $((k + 1)) ($file): does not compile alone:"
       show "$dir/pieces/$file.log"
       continue
     fi
@@ -234,7 +272,7 @@ check_fixture() {
   awk '$1 ~ /^[A-Z]$/ && $1 != "C" && $1 != "V" && $1 != "W" && $1 != "U" {
          if ($2 in by) print $2; by[$2] = 1 }' "$dir/pieces/symbols.raw" | LC_ALL=C sort -u |
     while IFS= read -r line; do
-      echo "FAIL [$fixture] symbols: $line is defined by more than one piece:" \
+      echo "FAIL [$fixture] ($build) symbols: $line is defined by more than one piece:" \
         "$(awk -v s="$line" '$2 == s { $1 = ""; $2 = ""; sub(/^  /, ""); print }' "$dir/pieces/symbols.raw" |
           paste -sd ';' -)"
     done > "$dir/pieces/duplicates"
@@ -248,21 +286,18 @@ check_fixture() {
   missing=$(LC_ALL=C comm -23 "$dir/whole/symbols" "$dir/pieces/symbols")
   extra=$(LC_ALL=C comm -13 "$dir/whole/symbols" "$dir/pieces/symbols")
   while IFS= read -r line; do
-    [ -n "$line" ] && fail "symbols: '$line' is defined by the whole input but by no piece"
+    [ -n "$line" ] && fail "($build) symbols: '$line' is defined by the whole input but by no piece"
   done <<< "$missing"
   while IFS= read -r line; do
     [ -n "$line" ] || continue
-    fail "symbols: '$line' is defined by piece" \
+    fail "($build) symbols: '$line' is defined by piece" \
       "$(awk -v t="${line%% *}" -v s="${line#* }" '$1 == t && $2 == s { $1 = ""; $2 = ""; sub(/^  /, ""); print }' \
         "$dir/pieces/symbols.raw" | paste -sd ';' -) but not by the whole input"
   done <<< "$extra"
-
-  summary="${#pieces[@]} pieces compile alone, define the whole input's"
-  summary+=" $(wc -l < "$dir/whole/symbols") global symbols, and join back into the input"
 }
 
 shopt -s nullglob
-fixtures=("$src_dir"/fixtures/*.f "$src_dir"/fixtures/*.f90)
+fixtures=("$src_dir"/fixtures/*.f "$src_dir"/fixtures/*.F "$src_dir"/fixtures/*.f90 "$src_dir"/fixtures/*.F90)
 if [ "${#fixtures[@]}" -eq 0 ]; then
   echo "FAIL: no fixtures in $src_dir/fixtures" >&2
   exit 1

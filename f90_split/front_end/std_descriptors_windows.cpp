@@ -1,0 +1,27 @@
+// A program started with a standard descriptor closed would otherwise get
+// that descriptor back from its first open: see std_descriptors.h. On Windows
+// the null device is NUL.
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdlib>
+
+#include "f90_split/f90_split.h"
+#include "f90_split/front_end/std_descriptors.h"
+
+namespace kerfit {
+
+void open_closed_standard_descriptors() {
+  for (const int fd : {0, 1, 2}) {
+    if (::_get_osfhandle(fd) != -1) continue;
+    const int opened = ::_open("NUL", (fd == 0 ? _O_RDONLY : _O_WRONLY) | _O_BINARY);
+    if (opened == fd) continue;
+    if (opened >= 0 && ::_dup2(opened, fd) == 0) {
+      ::_close(opened);
+      continue;
+    }
+    std::_Exit(exit_fatal);
+  }
+}
+
+}  // namespace kerfit

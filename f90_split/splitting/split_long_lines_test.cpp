@@ -1,0 +1,100 @@
+// Lines longer than the read block, with the block and the held lines' memory
+// cut to a few hundred bytes so that short inputs show it: the pieces after a
+// line's first follow it wherever it went, whatever the line did to the
+// driver's state.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "f90_split/front_end/message.h"
+#include "f90_split/splitting/held_store.h"
+#include "f90_split/splitting/line_input.h"
+#include "f90_split/splitting/line_reader.h"
+#include "f90_split/splitting/split_driver.h"
+#include "f90_split/splitting/test_files.h"
+
+namespace kerfit {
+namespace {
+
+std::string out_lines;
+std::string err_lines;
+
+void capture(out_stream stream, std::string_view line) {
+  (stream == out_stream::out ? out_lines : err_lines) += std::string(line) + "\n";
+}
+
+class LongLines : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cmd_options = {};
+    flags = {};
+    buffer = {};
+    init_run_state();
+    cmd_options.silent = true;
+    out_lines.clear();
+    err_lines.clear();
+    set_line_sink(capture);
+    set_input_sizes(256, 16);
+  }
+  void TearDown() override {
+    set_line_sink(nullptr);
+    set_input_sizes(line_reader::default_block, held_store::default_memory_limit);
+  }
+
+  static void split(std::string_view input) {
+    testing::write_file("in.f", input);
+    cmd_options.num_in_files = 1;
+    set_padded(cmd_options.in_file_name[0], "in.f");
+    set_padded(cmd_options.in_file_name_typed[0], "in.f");
+    cmd_options.in_file_name_len[0] = 4;
+    buffer.in_unit = file_unit;
+    open_in_file(1);
+    process_in_file(1);
+    close_in_file(1);
+  }
+
+  static std::vector<std::string> files_made() {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator("."))
+      if (e.path().filename() != "in.f") names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  testing::scratch_dir dir_;
+};
+
+TEST_F(LongLines, TheRestOfAnUnselectedUnitsEndGoesNowhere) {
+  // The END resets the driver, which selects again; the END's later pieces
+  // once went to a file that was never opened.
+  const std::string b = "      SUBROUTINE B\n      END\n";
+  cmd_options.num_unit_names = 1;
+  set_padded(cmd_options.unit_names[0], "b");
+  cmd_options.unit_name_len[0] = 1;
+  split("      SUBROUTINE A\n      END" + std::string(600, ' ') + "\n" + b);
+  EXPECT_EQ(err_lines, "");
+  EXPECT_EQ(files_made(), std::vector<std::string>{"b.for"});
+  EXPECT_EQ(testing::read_file("b.for"), b);
+}
+
+TEST_F(LongLines, EveryPieceReachesItsFile) {
+  // Long lines held before a unit, inside it (its END too), and after the
+  // last END; CRLF and a CR that falls on a block edge.
+  const std::string lf_unit = "C" + std::string(700, 'h') + "\n" + "      SUBROUTINE A\n" +
+                              "      X = 1" + std::string(900, ' ') + "! note\n" + "      END" +
+                              std::string(300, ' ') + "\n";
+  const std::string crlf_unit = "      PROGRAM P\r\n      Y = 2" + std::string(244, ' ') +
+                                "\r\n      END PROGRAM\r\n" + "C" + std::string(520, 't') + "\r\n";
+  split(lf_unit + crlf_unit);
+  EXPECT_EQ(err_lines, "");
+  EXPECT_EQ(files_made(), (std::vector<std::string>{"a.for", "p.for"}));
+  EXPECT_EQ(testing::read_file("a.for"), lf_unit);
+  EXPECT_EQ(testing::read_file("p.for"), crlf_unit);
+}
+
+}  // namespace
+}  // namespace kerfit

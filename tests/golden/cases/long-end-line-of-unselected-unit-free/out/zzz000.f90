@@ -1,0 +1,2 @@
+subroutine b
+end

@@ -1,0 +1,5 @@
+﻿module m
+contains
+subroutine s
+end subroutine
+end module m

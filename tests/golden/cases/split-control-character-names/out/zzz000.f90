@@ -1,0 +1,2 @@
+subroutine ab
+end

@@ -1,0 +1,2 @@
+function cd()
+end

@@ -1,0 +1,1 @@
+module eend module e

@@ -1,0 +1,2 @@
+                                                                                                                                    beyond the field
+                                                                                                                                    and here

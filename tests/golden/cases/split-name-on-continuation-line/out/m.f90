@@ -1,0 +1,7 @@
+module m
+contains
+subroutine &
+  calc(x)
+real :: x
+end subroutine calc
+end module m

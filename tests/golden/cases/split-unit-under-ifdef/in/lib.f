@@ -1,0 +1,6 @@
+#ifdef USE_FLUSH
+      subroutine flush
+      end
+#endif
+      subroutine b
+      end
