@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "f90_split/f90_split.h"
+#include "f90_split/front_end/captured_output.h"
 #include "f90_split/front_end/fatal.h"
-#include "f90_split/front_end/message.h"
 #include "f90_split/splitting/file_layer.h"
 #include "f90_split/splitting/line_input.h"
 #include "f90_split/splitting/line_reader.h"
@@ -108,21 +108,20 @@ scratch& dir() {
   return s;
 }
 
-std::string out_lines;
-std::string err_lines;
+// What kerfit prints, caught for every run of the target.
+testing::captured_output& output() {
+  static testing::captured_output o;
+  return o;
+}
 std::vector<std::string> created;  // in the order kerfit made them
 std::set<std::string> existing;    // names taken at this point of the run
-
-void capture(out_stream stream, std::string_view line) {
-  (stream == out_stream::out ? out_lines : err_lines).append(line).append("\n");
-}
 
 // Creation is create-new, so a name not taken yet is one kerfit now makes.
 void record_creation(const char* name) {
   if (existing.insert(name).second) created.emplace_back(name);
 }
 
-void stop_at_fatal() { broken("kerfit ends the run only at a real failure", err_lines); }
+void stop_at_fatal() { broken("kerfit ends the run only at a real failure", output().err()); }
 
 struct run_options {
   std::size_t block;
@@ -229,7 +228,7 @@ std::vector<std::string> contents_of_created() {
   std::size_t entries = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir().out)) ++entries;
   if (entries != std::size(planted_names) + created.size())
-    broken("the directory holds exactly the planted files and the files made", out_lines);
+    broken("the directory holds exactly the planted files and the files made", output().out());
   std::vector<std::string> contents;
   for (const std::string& name : created) {
     check(name.find('/') == std::string::npos, "a file is made directly in the current directory",
@@ -282,12 +281,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   init_run_state();
   const run_options options = take_options(bytes);
   start_run(options);
-  out_lines.clear();
-  err_lines.clear();
+  output().clear();
   created.clear();
   existing.clear();
   for (const planted& p : planted_names) existing.emplace(p.name);
-  set_line_sink(capture);
   set_before_create_hook(record_creation);
   set_before_fatal_exit_hook(stop_at_fatal);
   write_whole(dir().base / "in.f", bytes);
@@ -296,8 +293,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   process_in_file(1);
   close_in_file(1);
 
-  check(err_lines.find("INTERNAL ERROR") == std::string::npos, "no line gets an unknown type",
-        err_lines);
+  check(output().err().find("INTERNAL ERROR") == std::string::npos, "no line gets an unknown type",
+        output().err());
   check_planted_untouched();
   const std::vector<std::string> contents = contents_of_created();
   if (options.e.empty())

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "f90_split/front_end/message.h"
+#include "f90_split/front_end/captured_output.h"
 #include "f90_split/splitting/file_layer.h"
 #include "f90_split/splitting/line_input.h"
 #include "f90_split/splitting/split_driver.h"
@@ -19,13 +19,6 @@
 namespace kerfit {
 namespace {
 
-std::string out_lines;
-std::string err_lines;
-
-void capture(out_stream stream, std::string_view line) {
-  (stream == out_stream::out ? out_lines : err_lines) += std::string(line) + "\n";
-}
-
 class Split : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -33,14 +26,9 @@ class Split : public ::testing::Test {
     flags = {};
     buffer = {};
     init_run_state();
-    out_lines.clear();
-    err_lines.clear();
-    set_line_sink(capture);
+    output_.clear();
   }
-  void TearDown() override {
-    set_line_sink(nullptr);
-    set_before_create_hook(nullptr);
-  }
+  void TearDown() override { set_before_create_hook(nullptr); }
 
   static void add_e(std::string_view name) {
     const auto i = static_cast<std::size_t>(cmd_options.num_unit_names++);
@@ -79,6 +67,7 @@ class Split : public ::testing::Test {
   }
 
   testing::scratch_dir dir_;
+  testing::captured_output output_;
 };
 
 const std::string two_units =
@@ -94,8 +83,8 @@ TEST_F(Split, OneFilePerUnitWithCommentsOnTop) {
   EXPECT_EQ(files_made(), (std::vector<std::string>{"alpha.for", "beta.for"}));
   EXPECT_EQ(testing::read_file("alpha.for"), "C     first\n      SUBROUTINE ALPHA\n      END\n");
   EXPECT_EQ(testing::read_file("beta.for"), "C     second\n      FUNCTION BETA(X)\n      END\n");
-  EXPECT_EQ(out_lines, "  Opening input file: in.f\n  alpha.for\n  beta.for\n");
-  EXPECT_EQ(err_lines, "");
+  EXPECT_EQ(output_.out(), "  Opening input file: in.f\n  alpha.for\n  beta.for\n");
+  EXPECT_EQ(output_.err(), "");
 }
 
 TEST_F(Split, AFileThatAppearsJustBeforeCreationIsNeverOverwritten) {
@@ -107,7 +96,8 @@ TEST_F(Split, AFileThatAppearsJustBeforeCreationIsNeverOverwritten) {
   split(two_units);
   EXPECT_EQ(testing::read_file("alpha.for"), "theirs\n");
   EXPECT_EQ(testing::read_file("zzz000.for"), "C     first\n      SUBROUTINE ALPHA\n      END\n");
-  EXPECT_EQ(out_lines, "  Opening input file: in.f\n  zzz000.for (prog_unit alpha)\n  beta.for\n");
+  EXPECT_EQ(output_.out(),
+            "  Opening input file: in.f\n  zzz000.for (prog_unit alpha)\n  beta.for\n");
 }
 
 TEST_F(Split, ManyMegabytesOfHeldLinesReachTheUnitInOrder) {
@@ -136,7 +126,7 @@ TEST_F(Split, WriteLineDropsLinesOfAnUnselectedUnit) {
   buffer_line(line);
   flush_buffer();
   EXPECT_EQ(buffer.held_count, 0);
-  EXPECT_EQ(err_lines, "");
+  EXPECT_EQ(output_.err(), "");
   EXPECT_EQ(files_made(), std::vector<std::string>{"keep.for"});
   EXPECT_EQ(testing::read_file("keep.for"), "      SUBROUTINE KEEP\n      END\n");
 }
@@ -160,12 +150,12 @@ TEST_F(Split, LineAndHeldCountsGoPastTwoToTheThirtyFirst) {
 }
 
 // With no -e name and no name taken, the files in the order they were made
-// hold the input exactly.
-std::string concatenated_outputs() {
+// (the order of their `notices`) hold the input exactly.
+std::string concatenated_outputs(const std::string& notices) {
   std::string all;
   std::size_t at = 0;
-  for (std::size_t nl; (nl = out_lines.find('\n', at)) != std::string::npos; at = nl + 1) {
-    const std::string line = out_lines.substr(at, nl - at);
+  for (std::size_t nl; (nl = notices.find('\n', at)) != std::string::npos; at = nl + 1) {
+    const std::string line = notices.substr(at, nl - at);
     if (line.rfind("  Opening input file: ", 0) == 0) continue;
     all += testing::read_file(line.substr(2, line.find(' ', 2) - 2));
   }
@@ -199,9 +189,9 @@ TEST_F(Split, OutputsInCreationOrderReproduceAFixedFormInput) {
       "      END MODULE\n"
       "C     trailing\n";
   split(input);
-  EXPECT_EQ(err_lines, "");
+  EXPECT_EQ(output_.err(), "");
   EXPECT_EQ(files_made().size(), 6U);
-  EXPECT_EQ(concatenated_outputs(), input);
+  EXPECT_EQ(concatenated_outputs(output_.out()), input);
 }
 
 TEST_F(Split, OutputsInCreationOrderReproduceAFreeFormInput) {
@@ -227,9 +217,9 @@ TEST_F(Split, OutputsInCreationOrderReproduceAFreeFormInput) {
       "x = 1\n"
       "end\n";
   split(input);
-  EXPECT_EQ(err_lines, "");
+  EXPECT_EQ(output_.err(), "");
   EXPECT_EQ(files_made(), (std::vector<std::string>{"m.f90", "main.f90", "main000.f90"}));
-  EXPECT_EQ(concatenated_outputs(), input);
+  EXPECT_EQ(concatenated_outputs(output_.out()), input);
 }
 
 // The same property over inputs glued from statement fragments, where units
@@ -259,7 +249,7 @@ TEST_F(Split, NoLineIsLostOrDoubledOnGluedInputs) {
       SetUp();
       cmd_options.free_form = free_form;
       split(input);
-      EXPECT_EQ(concatenated_outputs(), input);
+      EXPECT_EQ(concatenated_outputs(output_.out()), input);
     }
   }
 }
@@ -456,8 +446,8 @@ TEST_F(Split, CutsInPreprocessedCodeAndAroundUnseenUnitStatements) {
     EXPECT_EQ(rest, "") << "lines in no file";
     std::sort(made.begin(), made.end());
     EXPECT_EQ(files_made(), made);
-    EXPECT_EQ(out_lines, notices);
-    EXPECT_EQ(err_lines, "");
+    EXPECT_EQ(output_.out(), notices);
+    EXPECT_EQ(output_.err(), "");
   }
 }
 
@@ -473,7 +463,7 @@ TEST_F(Split, ContainedUnitsDeeperThanTheKeptLevels) {
   split(nested + after);
   EXPECT_EQ(files_made(), (std::vector<std::string>{"f.f90", "s0.f90"}));
   EXPECT_EQ(testing::read_file("s0.f90"), nested);
-  EXPECT_EQ(err_lines, "");
+  EXPECT_EQ(output_.err(), "");
 }
 
 // Lines that join a file follow that file's -e selection, and a unit that
@@ -488,7 +478,7 @@ TEST_F(Split, JoinedLinesFollowTheSelectionOfTheFileTheyJoin) {
   split(stub + after);
   EXPECT_EQ(files_made(), std::vector<std::string>{"s.for"});
   EXPECT_EQ(testing::read_file("s.for"), stub);
-  EXPECT_EQ(err_lines, "");
+  EXPECT_EQ(output_.err(), "");
 
   {
     testing::scratch_dir run_dir;
@@ -497,7 +487,7 @@ TEST_F(Split, JoinedLinesFollowTheSelectionOfTheFileTheyJoin) {
     split(stub + group + after);
     EXPECT_EQ(files_made(), std::vector<std::string>{"t.for"});
     EXPECT_EQ(testing::read_file("t.for"), after);
-    EXPECT_EQ(err_lines, "");
+    EXPECT_EQ(output_.err(), "");
   }
   {
     testing::scratch_dir run_dir;
