@@ -153,6 +153,16 @@ bool prefix_leads_to_unit(std::string_view line, std::size_t copy, std::size_t& 
   token tok;
   for (;;) {
     std::size_t after = copy;
+    // Declarations stop the scan at "," or "::" after the type: a token
+    // that passes, or the keyword that ends the scan, begins with a letter,
+    // a digit, "(" or "*", so any other byte decides without reading it.
+    const char c = next_non_blank_non_comment(line, after);
+    if (c == '(') {
+      copy = after + 1;
+      if (!skip_to_closing_parenthesis_free(line, copy)) return false;
+      continue;
+    }
+    if (!is_alpha(c) && !is_numeric(c) && c != '*') return false;
     if (!get_next_token_free(line, after, tok)) return false;
     // A unit keyword ends the scan, unless it is a MODULE that prefixes the
     // procedure: «MODULE PURE FUNCTION f(x)».
