@@ -117,24 +117,11 @@ line_type classify_after_end(std::string_view line, std::size_t& p, unit_name_fi
                                                    : line_type::other_line;
 }
 
-}  // namespace
-
-line_type classify_line_fixed(std::string_view line, unit_name_field_t& name) {
-  flags.block_data_seen = false;
-  flags.program_seen = false;
-  name.kind = unit_kind::none;
-
-  if (!line.empty() && line[0] == '#') return classify_conditional_line(line, 0);
-  std::size_t p = 0;
-  if (!statement_start(line, p)) return line_type::other_line;
-
-  // Most statements are assignments, calls and control statements. Every test
-  // below needs a keyword (or the letters of ABSTRACT) as the first token, so
-  // a statement that starts with any other token is decided after one token;
-  // CONTAINS, no keyword, is told apart by its first letters.
-  if (!may_begin_with_keyword_fixed(line, p))
-    return is_contains_fixed(line, p) ? line_type::contains_statement : line_type::other_line;
-
+// A statement whose first token may be a keyword, at `p`. Kept out of line,
+// so that comment lines and the statements the screen decides do not pay
+// for the registers that these tests take.
+[[gnu::noinline]] line_type classify_statement_fixed(std::string_view line, std::size_t p,
+                                                     unit_name_field_t& name) {
   // Declarations and END statements are the next most common. Only one row
   // of the tests below can claim a statement whose first token is a type
   // word, INTERFACE or END, so such a statement goes straight to it; unit
@@ -176,6 +163,26 @@ line_type classify_line_fixed(std::string_view line, unit_name_field_t& name) {
   if (is_prefixed_function_fixed(line, p, name)) return line_type::prog_unit_start;
 
   return line_type::other_line;
+}
+
+}  // namespace
+
+line_type classify_line_fixed(std::string_view line, unit_name_field_t& name) {
+  flags.block_data_seen = false;
+  flags.program_seen = false;
+  name.kind = unit_kind::none;
+
+  if (!line.empty() && line[0] == '#') return classify_conditional_line(line, 0);
+  std::size_t p = 0;
+  if (!statement_start(line, p)) return line_type::other_line;
+
+  // Most statements are assignments, calls and control statements. Every test
+  // that follows needs a keyword (or the letters of ABSTRACT) as the first
+  // token, so a statement that starts with any other token is decided after
+  // one token; CONTAINS, no keyword, is told apart by its first letters.
+  if (!may_begin_with_keyword_fixed(line, p))
+    return is_contains_fixed(line, p) ? line_type::contains_statement : line_type::other_line;
+  return classify_statement_fixed(line, p, name);
 }
 
 }  // namespace kerfit
