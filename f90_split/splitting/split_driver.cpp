@@ -77,6 +77,7 @@
 #include "f90_split/recognition/char_classes.h"
 #include "f90_split/recognition/classify_fixed.h"
 #include "f90_split/recognition/classify_free.h"
+#include "f90_split/recognition/fixed_columns.h"
 #include "f90_split/splitting/line_input.h"
 #include "f90_split/splitting/out_file.h"
 
@@ -144,19 +145,10 @@ bool is_blank_text(std::string_view text) {
   return true;
 }
 
-constexpr bool is_fixed_comment_mark(char c) {
-  switch (c) {
-    case 'C': case 'c': case '*': case '!': case 'D': case 'd': case '#':
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Comment, blank and preprocessor lines, as opposed to statements. Most held
 // lines are comments: in fixed form column 1 tells at once.
 bool is_comment_line(std::string_view field) {
-  if (!cmd_options.free_form && !field.empty() && is_fixed_comment_mark(field.front())) return true;
+  if (!cmd_options.free_form && is_marked_comment_fixed(field)) return true;
   if (is_blank_text(field)) return true;
   std::size_t pos = 0;
   const char first = next_non_blank_non_comment(field, pos);
