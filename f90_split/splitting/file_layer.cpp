@@ -14,16 +14,6 @@ constexpr std::size_t direct_write_size = std::size_t{16} * 1024;
 
 before_create_hook current_before_create = nullptr;
 
-bool write_fully(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const std::ptrdiff_t n = platform::write_some(fd, data, size);
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 char* output_buffer() {
   static const std::unique_ptr<char[]> buffer(new char[output_buffer_size]);
   return buffer.get();
@@ -71,7 +61,7 @@ create_result output_file::create_new(const char* name) {
 }
 
 bool output_file::drain() {
-  const bool ok = write_fully(fd_, buf_, used_);
+  const bool ok = platform::write_all(fd_, buf_, used_);
   used_ = 0;
   return ok;
 }
@@ -84,7 +74,7 @@ bool output_file::write(std::string_view bytes) {
   // the buffer would cost more than the extra write saves.
   if (bytes.size() >= direct_write_size) {
     if (used_ > 0 && !drain()) return false;
-    return write_fully(fd_, bytes.data(), bytes.size());
+    return platform::write_all(fd_, bytes.data(), bytes.size());
   }
   if (bytes.size() > output_buffer_size - used_ && !drain()) return false;
   std::memcpy(buf_ + used_, bytes.data(), bytes.size());
