@@ -75,9 +75,11 @@ void cleanup() {
   for (std::int32_t i = 0; i < cmd_options.num_unit_names; ++i) {
     const auto k = static_cast<std::size_t>(i);
     if (cmd_options.unit_name_found[k]) continue;
-    const std::string_view name(cmd_options.unit_names[k].data(),
-                                static_cast<std::size_t>(cmd_options.unit_name_len[k]));
-    message_line(out_stream::err).text(" *** ").text(name).text(" not found").end();
+    message_line(out_stream::err)
+        .text(" *** ")
+        .text(significant_text(cmd_options.unit_names[k], cmd_options.unit_name_len[k]))
+        .text(" not found")
+        .end();
   }
 }
 

@@ -40,15 +40,11 @@ struct line_run {
 };
 line_run run;
 
-std::string_view text_of(const std::array<char, in_file_name_field>& field, std::int32_t len) {
-  return {field.data(), static_cast<std::size_t>(std::max(len, 0))};
-}
-
 std::string_view in_file_name_of(std::int32_t file_index, bool as_typed) {
   if (buffer.in_unit == stdin_unit || file_index < 1) return {};
   const auto i = static_cast<std::size_t>(file_index - 1);
-  return text_of(as_typed ? cmd_options.in_file_name_typed[i] : cmd_options.in_file_name[i],
-                 cmd_options.in_file_name_len[i]);
+  const auto& field = as_typed ? cmd_options.in_file_name_typed[i] : cmd_options.in_file_name[i];
+  return significant_text(field, cmd_options.in_file_name_len[i]);
 }
 
 // The name by which messages call the input: the name it was opened (or
@@ -128,7 +124,7 @@ bool open_named(std::int32_t file_index) {
 }  // namespace
 
 std::string_view out_file_name_view() {
-  return {buffer.out_file_name.data(), static_cast<std::size_t>(buffer.out_file_len)};
+  return significant_text(buffer.out_file_name, buffer.out_file_len);
 }
 
 std::size_t statement_field_end() {

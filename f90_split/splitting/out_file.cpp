@@ -34,9 +34,7 @@ void close_or_fail() {
 bool select_by_name(std::string_view name) {
   for (int k = 0; k < cmd_options.num_unit_names; ++k) {
     const auto i = static_cast<std::size_t>(k);
-    const std::string_view wanted(cmd_options.unit_names[i].data(),
-                                  static_cast<std::size_t>(cmd_options.unit_name_len[i]));
-    if (match(wanted, name)) {
+    if (match(significant_text(cmd_options.unit_names[i], cmd_options.unit_name_len[i]), name)) {
       cmd_options.unit_name_found[i] = true;
       return true;
     }
