@@ -31,6 +31,7 @@
 #include "f90_split/splitting/line_input.h"
 #include "f90_split/splitting/line_reader.h"
 #include "f90_split/splitting/split_driver.h"
+#include "f90_split/splitting/split_run.h"
 #include "fuzz/fuzz_check.h"
 
 namespace kerfit::fuzz {
@@ -164,7 +165,6 @@ void start_run(const run_options& r) {
   set_padded(cmd_options.in_file_name_typed[0], input_name);
   cmd_options.in_file_name_len[0] = static_cast<std::int32_t>(input_name.size());
   buffer.in_unit = file_unit;
-  set_input_sizes(r.block, r.held_memory);
 }
 
 // The input as kerfit gives it back: a last line without a terminator takes
@@ -292,9 +292,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   set_before_fatal_exit_hook(stop_at_fatal);
   write_whole(dir().base / "in.f", bytes);
 
-  open_in_file(1);
-  process_in_file(1);
-  close_in_file(1);
+  split_run split(options.block, options.held_memory);
+  open_in_file(split, 1);
+  process_in_file(split, 1);
+  close_in_file(split, 1);
 
   check(err_lines.find("INTERNAL ERROR") == std::string::npos, "no line gets an unknown type",
         err_lines);

@@ -15,6 +15,7 @@
 #include "f90_split/platform/file_io.h"
 #include "f90_split/splitting/line_input.h"
 #include "f90_split/splitting/split_driver.h"
+#include "f90_split/splitting/split_run.h"
 #include "getargnt/getargnt.h"
 #include "jackets/getcommandline.h"
 
@@ -99,11 +100,12 @@ int run_kerfit(int argc, char** argv) {
     write_help();
     return end_of_run(exit_ok);
   }
+  split_run split;  // what the split keeps from line to line, for every input
   const std::int32_t inputs = std::max(cmd_options.num_in_files, 1);
   for (std::int32_t i = 1; i <= inputs; ++i) {
-    open_in_file(i);
-    process_in_file(i);
-    close_in_file(i);
+    open_in_file(split, i);
+    process_in_file(split, i);
+    close_in_file(split, i);
   }
   cleanup();
   // Inputs named but not split: the others were, but the job is not done.

@@ -13,10 +13,10 @@ void (*before_fatal_exit)() = nullptr;
 
 void set_before_fatal_exit_hook(void (*hook)()) { before_fatal_exit = hook; }
 
-void fatal_exit() {
+void fatal_exit(split_run& split) {
   if (before_fatal_exit != nullptr) before_fatal_exit();
   // Messages went out line by line already; only the output file holds bytes.
-  abandon_output();
+  abandon_output(split);
   report_failed_standard_output();  // after the fatal message, as last of all
   std::_Exit(exit_fatal);
 }

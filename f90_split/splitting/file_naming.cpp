@@ -6,6 +6,7 @@
 #include "f90_split/front_end/message.h"
 #include "f90_split/platform/file_names.h"
 #include "f90_split/splitting/line_input.h"
+#include "f90_split/splitting/split_run.h"
 
 namespace kerfit {
 namespace {
@@ -14,7 +15,7 @@ constexpr int generated_names = 1000;
 
 }  // namespace
 
-generated_base base_for(anonymous_type type) {
+generated_base base_for(split_run& split, anonymous_type type) {
   switch (type) {
     case anonymous_type::prog_unit_start:
       if (flags.block_data_seen) return {"blkdta", "anonymous BLOCK DATA"};
@@ -28,7 +29,7 @@ generated_base base_for(anonymous_type type) {
       .number(buffer.line_number)
       .text(" - error")
       .end();
-  fatal_exit();
+  fatal_exit(split);
 }
 
 bool is_plain_file_name(std::string_view name) {
@@ -52,14 +53,14 @@ void set_out_file_name(std::string_view name) {
   buffer.out_file_len = static_cast<std::int32_t>(n + ext.size());
 }
 
-bool create_out_file(output_file& out, std::string_view unit_name) {
+bool create_out_file(split_run& split, std::string_view unit_name) {
   char path[out_file_name_field + 1];
   const std::string_view file = out_file_name_view();
   std::copy(file.begin(), file.end(), path);
   path[file.size()] = '\0';
   // Creating the file new is the existence test: a name is taken exactly
   // when that fails because something of that name exists.
-  switch (out.create_new(path)) {
+  switch (split.output.file.create_new(path)) {
     case create_result::created:
       return true;
     case create_result::taken:
@@ -73,11 +74,11 @@ bool create_out_file(output_file& out, std::string_view unit_name) {
       .text(" for prog_unit ")
       .text(unit_name)
       .end();
-  fatal_exit();
+  fatal_exit(split);
 }
 
-void make_file_name(anonymous_type type, output_file& out, std::string_view unit_name) {
-  const std::string_view word = base_for(type).word;
+void make_file_name(split_run& split, anonymous_type type, std::string_view unit_name) {
+  const std::string_view word = base_for(split, type).word;
   char candidate[16];
   std::copy(word.begin(), word.end(), candidate);
   for (int k = 0; k < generated_names; ++k) {
@@ -86,10 +87,10 @@ void make_file_name(anonymous_type type, output_file& out, std::string_view unit
     candidate[word.size() + 2] = static_cast<char>('0' + k % 10);
     const std::string_view generated(candidate, word.size() + 3);
     set_out_file_name(generated);
-    if (create_out_file(out, unit_name.empty() ? generated : unit_name)) return;
+    if (create_out_file(split, unit_name.empty() ? generated : unit_name)) return;
   }
   message_line(out_stream::err).text(" *** Unable to create unique file name ***").end();
-  fatal_exit();
+  fatal_exit(split);
 }
 
 }  // namespace kerfit

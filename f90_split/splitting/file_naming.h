@@ -13,6 +13,8 @@
 
 namespace kerfit {
 
+struct split_run;  // split_run.h
+
 struct generated_base {
   std::string_view word;   // "blkdta", "zzz" or "main"
   std::string_view label;  // how the notice names a unit without a name
@@ -20,18 +22,18 @@ struct generated_base {
 
 // The base word for `type`, reading `block_data_seen` and `program_seen` as
 // the classifier left them for the unit statement.
-[[nodiscard]] generated_base base_for(anonymous_type type);
+[[nodiscard]] generated_base base_for(split_run& split, anonymous_type type);
 
-// Creates `out` under the first free generated name for `type` with the
+// Creates the run's output file under the first free generated name for `type` with the
 // run's extension, and leaves that name (extension included) in
 // `out_file_name`. `unit_name` names the unit in a failure message (empty: an anonymous unit,
 // named there by its generated name). Every
 // failure is reported and fatal.
-void make_file_name(anonymous_type type, output_file& out, std::string_view unit_name);
+void make_file_name(split_run& split, anonymous_type type, std::string_view unit_name);
 
-// Creates `out` new under `out_file_name`; false when the name is taken. Any
+// Creates the run's output file new under `out_file_name`; false when the name is taken. Any
 // other failure is reported, naming `unit_name`, and is fatal.
-[[nodiscard]] bool create_out_file(output_file& out, std::string_view unit_name);
+[[nodiscard]] bool create_out_file(split_run& split, std::string_view unit_name);
 
 // True when `name` can stand as a file name in the current directory: no
 // path separator of either kind, no control character (bytes 0 to 31 and

@@ -23,11 +23,13 @@ class line_reader {
 
   explicit line_reader(std::size_t block = default_block);
 
-  // Starts over on `in`: nothing read yet, previous terminator LF. When
-  // given, `before_move` is called before the bytes handed out so far are
-  // moved or overwritten, so a caller may keep views of several lines until
-  // then.
-  void reset(input_file* in, void (*before_move)() = nullptr);
+  // Called with its `context` before the bytes handed out so far are moved
+  // or overwritten, so a caller may keep views of several lines until then.
+  using before_move_call = void (*)(void* context);
+
+  // Starts over on `in`: nothing read yet, previous terminator LF, and
+  // `before_move` (when given) called with `context` before the block moves.
+  void reset(input_file* in, before_move_call before_move = nullptr, void* context = nullptr);
 
   // The next line or piece; `line.text` and `line.bytes` are valid until the
   // next call, and beyond it until `before_move` is called.
@@ -68,7 +70,8 @@ class line_reader {
   std::size_t start_ = 0;  // first unread byte
   std::size_t end_ = 0;    // one past the last byte read
   input_file* in_ = nullptr;
-  void (*before_move_)() = nullptr;
+  before_move_call before_move_ = nullptr;
+  void* before_move_context_ = nullptr;
   bool eof_ = false;
   bool in_line_ = false;  // the last piece handed out was `more`
   line_end last_end_ = line_end::lf;

@@ -6,28 +6,28 @@
 #include "f90_split/recognition/char_classes.h"
 #include "f90_split/splitting/file_naming.h"
 #include "f90_split/splitting/line_input.h"
+#include "f90_split/splitting/split_run.h"
 
 namespace kerfit {
 namespace {
 
-output_file out;
-bool parked = false;  // `out` is open but its unit has ended
+void set_unit_selected(bool selected) { flags.unit_selected = selected; }
 
-void close_or_fail() {
-  settle_written_lines();
-  parked = false;
-  const close_result result = out.close();
+void close_or_fail(split_run& split) {
+  settle_written_lines(split);
+  split.output.parked = false;
+  const close_result result = split.output.file.close();
   note_no_open_output();
   switch (result) {
     case close_result::closed: return;
-    case close_result::write_failed: write_failed();
+    case close_result::write_failed: write_failed(split);
     case close_result::close_failed: break;
   }
   message_line(out_stream::err)
       .text(" *** Unable to close output file: ")
       .text(out_file_name_view())
       .end();
-  fatal_exit();
+  fatal_exit(split);
 }
 
 // Marks the first -e entry that names the unit; false when none does.
@@ -59,79 +59,78 @@ void print_notice(std::string_view label) {
 
 // Selection, naming, creation and notice of one output file. `name` is empty
 // for a unit that has no name of its own.
-void open_out_file(std::string_view name, std::string_view label, anonymous_type type) {
-  flags.unit_selected = true;
-  if (cmd_options.num_unit_names > 0 && !select_by_name(name)) flags.unit_selected = false;
+void open_out_file(split_run& split, std::string_view name, std::string_view label,
+                   anonymous_type type) {
+  set_unit_selected(cmd_options.num_unit_names == 0 || select_by_name(name));
   if (!flags.unit_selected) return;
 
   // A name that cannot be a plain file name here is named as a taken one.
   const bool plain = !name.empty() && is_plain_file_name(name);
   if (plain) set_out_file_name(name);
-  if (!plain || !create_out_file(out, name)) make_file_name(type, out, name);
+  if (!plain || !create_out_file(split, name)) make_file_name(split, type, name);
   note_open_output(out_file_name_view());
   print_notice(label);
 }
 
 }  // namespace
 
-output_file& current_output() { return out; }
-
-void start_prog_unit(std::string_view name) {
+void start_prog_unit(split_run& split, std::string_view name) {
   // A new unit ends the wait for trailing lines, whether it is selected or not.
-  if (parked) close_or_fail();
+  if (split.output.parked) close_or_fail(split);
   if (name.empty()) {
-    start_anonymous_prog_unit(anonymous_type::prog_unit_start);
+    start_anonymous_prog_unit(split, anonymous_type::prog_unit_start);
     return;
   }
-  open_out_file(name, name, anonymous_type::prog_unit_start);
-  flush_buffer();
+  open_out_file(split, name, name, anonymous_type::prog_unit_start);
+  flush_buffer(split);
 }
 
-void start_anonymous_prog_unit(anonymous_type type) {
-  if (parked) close_or_fail();
+void start_anonymous_prog_unit(split_run& split, anonymous_type type) {
+  if (split.output.parked) close_or_fail(split);
   // An anonymous unit is never selected by -e; its held lines wait, unwritten,
   // for the next flush or reset.
   if (cmd_options.num_unit_names > 0) {
-    flags.unit_selected = false;
+    set_unit_selected(false);
     return;
   }
-  open_out_file({}, base_for(type).label, type);
-  flush_buffer();
+  open_out_file(split, {}, base_for(split, type).label, type);
+  flush_buffer(split);
 }
 
-void close_out_file() {
-  flush_buffer();
-  close_or_fail();
+void close_out_file(split_run& split) {
+  flush_buffer(split);
+  close_or_fail(split);
 }
 
-void park_out_file() {
-  flush_buffer();
-  parked = out.is_open();
+void park_out_file(split_run& split) {
+  flush_buffer(split);
+  output_state& output = split.output;
+  output.parked = output.file.is_open();
   // The unit is whole: it goes to disk now, before held lines (and the file
   // they spill into) can take the room it needs.
-  if (parked && !out.flush()) write_failed();
+  if (output.parked && !output.file.flush()) write_failed(split);
 }
 
-void finish_input(bool held_statement, bool held_text) {
+void finish_input(split_run& split, bool held_statement, bool held_text) {
   if (buffer.held_count == 0) {
-    close_out_file();
+    close_out_file(split);
     return;
   }
   if (!held_statement) {
     // Comments and blank lines after the last END end the last unit's file;
     // under -e they follow that unit's selection. An input of blank lines
     // only writes nothing.
-    if (parked || cmd_options.num_unit_names > 0 || !held_text) {
-      close_out_file();
+    if (split.output.parked || cmd_options.num_unit_names > 0 || !held_text) {
+      close_out_file(split);
       return;
     }
   }
   // Statements no END closed, or an input without any unit: nothing is lost,
   // the held lines become a main program of their own.
-  close_or_fail();
-  start_anonymous_prog_unit(anonymous_type::anonymous_main);
-  const bool written = flags.unit_selected && out.is_open();
-  close_out_file();
+  close_or_fail(split);
+  start_anonymous_prog_unit(split, anonymous_type::anonymous_main);
+  const bool written = flags.unit_selected && split.output.file.is_open();
+  close_out_file(split);
   if (written)
     message_line(out_stream::err)
         .text(" *** Lines after the last END were written as a main program: ")
@@ -139,11 +138,15 @@ void finish_input(bool held_statement, bool held_text) {
         .end();
 }
 
-void abandon_output() {
-  keep_written_lines_quietly();
+void abandon_output(split_run& split) {
+  keep_written_lines_quietly(split);
   note_no_open_output();
-  out.close_keeping_what_was_written();
-  parked = false;
+  split.output.file.close_keeping_what_was_written();
+  split.output.parked = false;
 }
+
+void reset_unit_selection() { set_unit_selected(true); }
+
+void resume_unit_selection(bool file_selected) { set_unit_selected(file_selected); }
 
 }  // namespace kerfit

@@ -7,8 +7,10 @@
 
 namespace kerfit {
 
+struct split_run;  // split_run.h
+
 // Splits the input that `open_in_file` opened; `file_index` is its 1-based
 // index in `cmd_options`, for messages.
-void process_in_file(std::int32_t file_index);
+void process_in_file(split_run& split, std::int32_t file_index);
 
 }  // namespace kerfit

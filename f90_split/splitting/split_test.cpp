@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iterator>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "f90_split/splitting/file_layer.h"
 #include "f90_split/splitting/line_input.h"
 #include "f90_split/splitting/split_driver.h"
+#include "f90_split/splitting/split_run.h"
 #include "f90_split/splitting/test_files.h"
 
 namespace kerfit {
@@ -28,11 +30,14 @@ void capture(out_stream stream, std::string_view line) {
 
 class Split : public ::testing::Test {
  protected:
+  // A fresh run: the run-state records as the process starts, and a new
+  // split_run.
   void SetUp() override {
     cmd_options = {};
     flags = {};
     buffer = {};
     init_run_state();
+    run_.emplace();
     out_lines.clear();
     err_lines.clear();
     set_line_sink(capture);
@@ -49,16 +54,16 @@ class Split : public ::testing::Test {
   }
 
   // Writes `input` to in.f in the scratch directory and splits it.
-  static void split(std::string_view input) {
+  void split(std::string_view input) {
     testing::write_file("in.f", input);
     split_in_f();
   }
 
-  static void split_in_f() {
+  void split_in_f() {
     name_input("in.f");
-    open_in_file(1);
-    process_in_file(1);
-    close_in_file(1);
+    open_in_file(*run_, 1);
+    process_in_file(*run_, 1);
+    close_in_file(*run_, 1);
   }
 
   // Makes `name` the one input file of the run.
@@ -79,6 +84,7 @@ class Split : public ::testing::Test {
   }
 
   testing::scratch_dir dir_;
+  std::optional<split_run> run_;
 };
 
 const std::string two_units =
@@ -132,9 +138,9 @@ TEST_F(Split, WriteLineDropsLinesOfAnUnselectedUnit) {
   flags.unit_selected = false;
   constexpr std::string_view bytes = "      X = 1\n";
   const source_line line{bytes.substr(0, 11), line_end::lf, true, bytes};
-  write_line(line);  // no file is open and nothing is reported
-  buffer_line(line);
-  flush_buffer();
+  write_line(*run_, line);  // no file is open and nothing is reported
+  buffer_line(*run_, line);
+  flush_buffer(*run_);
   EXPECT_EQ(buffer.held_count, 0);
   EXPECT_EQ(err_lines, "");
   EXPECT_EQ(files_made(), std::vector<std::string>{"keep.for"});
@@ -144,19 +150,19 @@ TEST_F(Split, WriteLineDropsLinesOfAnUnselectedUnit) {
 TEST_F(Split, LineAndHeldCountsGoPastTwoToTheThirtyFirst) {
   testing::write_file("in.f", "C     one\nC     two\n");
   name_input("in.f");
-  open_in_file(1);
+  open_in_file(*run_, 1);
   constexpr std::int64_t past_int32 = std::int64_t{1} << 31;
   buffer.line_number = past_int32 - 1;
   buffer.held_count = past_int32 - 1;
   source_line line{};
-  ASSERT_TRUE(read_one_line(line, 1));
-  buffer_line(line);
+  ASSERT_TRUE(read_one_line(*run_, line, 1));
+  buffer_line(*run_, line);
   EXPECT_EQ(buffer.line_number, past_int32);
   EXPECT_EQ(buffer.held_count, past_int32);
-  ASSERT_TRUE(read_one_line(line, 1));
+  ASSERT_TRUE(read_one_line(*run_, line, 1));
   EXPECT_EQ(buffer.line_number, past_int32 + 1);
-  drop_held_lines();
-  close_in_file(1);
+  drop_held_lines(*run_);
+  close_in_file(*run_, 1);
 }
 
 // With no -e name and no name taken, the files in the order they were made
@@ -521,7 +527,7 @@ TEST_F(SplitDeathTest, MissingInputGivesTheNoticeThenTheError) {
   std::memcpy(cmd_options.in_file_name_typed[0].data(), "none.f", 6);
   cmd_options.in_file_name_len[0] = 6;
   buffer.in_unit = file_unit;
-  EXPECT_EXIT(open_in_file(1), ::testing::ExitedWithCode(1),
+  EXPECT_EXIT(open_in_file(*run_, 1), ::testing::ExitedWithCode(1),
               "^  \\*\\*\\* Unable to open input file: none.f\n$");
 }
 
@@ -532,8 +538,8 @@ TEST_F(SplitDeathTest, ADirectoryAsInputIsAReadErrorOnLineOne) {
   name_input("src.f");
   EXPECT_EXIT(
       {
-        open_in_file(1);
-        process_in_file(1);
+        open_in_file(*run_, 1);
+        process_in_file(*run_, 1);
       },
       ::testing::ExitedWithCode(1),
       testing::directories_open_for_reading()
@@ -549,9 +555,9 @@ TEST_F(SplitDeathTest, ALineNumberPastTwoToTheThirtyFirstIsQuotedWhole) {
   source_line line{};
   EXPECT_EXIT(
       {
-        open_in_file(1);
+        open_in_file(*run_, 1);
         buffer.line_number = (std::int64_t{1} << 31) - 1;
-        (void)read_one_line(line, 1);
+        (void)read_one_line(*run_, line, 1);
       },
       ::testing::ExitedWithCode(1),
       "^  \\*\\*\\* Error reading line   2147483648  from file src.f\n$");
