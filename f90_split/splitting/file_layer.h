@@ -84,7 +84,8 @@ class output_file {
   // does nothing and is `closed`.
   [[nodiscard]] close_result close();
 
-  // Closes at a fatal error: writes out what it can and ignores failures.
+  // Closes when a failure ends the run: writes out what it can and ignores
+  // failures.
   void close_keeping_what_was_written();
 
  private:

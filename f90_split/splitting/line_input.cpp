@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "f90_split/front_end/fatal.h"
 #include "f90_split/front_end/message.h"
 #include "f90_split/splitting/split_run.h"
 
@@ -20,12 +19,6 @@ std::string_view in_file_name_of(std::int32_t file_index, bool as_typed) {
   return significant_text(field, cmd_options.in_file_name_len[i]);
 }
 
-// The name by which messages call the input: the name it was opened (or
-// tried) under.
-std::string_view in_file_name_of(const split_run& split, std::int32_t file_index) {
-  return in_file_name_of(file_index, split.input.opened_as_typed);
-}
-
 std::string_view terminator_of(line_end end) {
   switch (end) {
     case line_end::lf: return "\n";
@@ -35,47 +28,44 @@ std::string_view terminator_of(line_end end) {
   return {};
 }
 
-// The line quoted is the last one held: a run bound for the store always
-// ends with it.
-[[noreturn]] void hold_failed(split_run& split) {
-  message_line(out_stream::err)
-      .text(" *** Unable to hold line ")
-      .number(split.input.last_held_line)
-      .text(" in a temporary file")
-      .end();
-  fatal_exit(split);
+split_failure pass_on(split_run& split, run_sink sink, std::string_view bytes) {
+  if (bytes.empty()) return split_failure::none;
+  if (sink == run_sink::holding && !split.input.held.append(bytes))
+    return split_failure::line_not_held;
+  if (sink == run_sink::writing && !split.output.file.write(bytes))
+    return split_failure::line_not_written;
+  return split_failure::none;
 }
 
-void pass_on(split_run& split, run_sink sink, std::string_view bytes) {
-  if (bytes.empty()) return;
-  if (sink == run_sink::holding && !split.input.held.append(bytes)) hold_failed(split);
-  if (sink == run_sink::writing && !split.output.file.write(bytes)) write_failed(split);
-}
-
-void settle_run(split_run& split) {
+split_failure settle_run(split_run& split) {
   line_run& run = split.input.in_hand;
   const line_run done = run;
   run.sink = run_sink::none;
-  pass_on(split, done.sink,
-          std::string_view(done.begin, static_cast<std::size_t>(done.end - done.begin)));
+  return pass_on(split, done.sink,
+                 std::string_view(done.begin, static_cast<std::size_t>(done.end - done.begin)));
 }
 
-// The line reader calls this before its block moves.
-void settle_before_block_moves(void* split) { settle_run(*static_cast<split_run*>(split)); }
+// The line reader calls this before its block moves; a failure stops it.
+bool settle_before_block_moves(void* context) {
+  split_run& split = *static_cast<split_run*>(context);
+  split.input.settle_failure = settle_run(split);
+  return !failed(split.input.settle_failure);
+}
 
-void add_to_run(split_run& split, run_sink sink, const source_line& line) {
+split_failure add_to_run(split_run& split, run_sink sink, const source_line& line) {
   line_run& run = split.input.in_hand;
   if (run.sink == sink && run.end == line.bytes.data()) {
     run.end += line.bytes.size();
   } else {
-    settle_run(split);
+    if (const split_failure failure = settle_run(split); failed(failure)) return failure;
     run = {sink, line.bytes.data(), line.bytes.data() + line.bytes.size()};
   }
   // A last line that has no terminator in the input gets the one before it.
   if (line.bytes.size() == line.text.size() && line.end != line_end::more) {
-    settle_run(split);
-    pass_on(split, sink, terminator_of(line.end));
+    if (const split_failure failure = settle_run(split); failed(failure)) return failure;
+    return pass_on(split, sink, terminator_of(line.end));
   }
+  return split_failure::none;
 }
 
 open_result open_path(input_file& file, std::string_view name) {
@@ -117,7 +107,11 @@ std::string_view statement_field(std::string_view text) {
   return text.substr(0, statement_field_end());
 }
 
-void open_in_file(split_run& split, std::int32_t file_index) {
+std::string_view input_name(const split_run& split, std::int32_t file_index) {
+  return in_file_name_of(file_index, split.input.opened_as_typed);
+}
+
+split_failure open_in_file(split_run& split, std::int32_t file_index) {
   if (buffer.in_unit == stdin_unit) {
     split.input.file.use_standard_input();
   } else {
@@ -126,67 +120,56 @@ void open_in_file(split_run& split, std::int32_t file_index) {
     if (!cmd_options.silent)
       message_line(out_stream::out)
           .text(" Opening input file: ")
-          .text(in_file_name_of(split, file_index))
+          .text(input_name(split, file_index))
           .end();
-    if (!ok) {
-      message_line(out_stream::err)
-          .text(" *** Unable to open input file: ")
-          .text(in_file_name_of(split, file_index))
-          .end();
-      fatal_exit(split);
-    }
+    if (!ok) return split_failure::input_not_opened;
   }
   set_padded(buffer.in_carriage_control, carriage_control_word);
   buffer.in_recl = 0;
   set_padded(buffer.in_record_type, record_type_word);
   split.input.reader.reset(&split.input.file, settle_before_block_moves, &split);
+  return split_failure::none;
 }
 
-bool read_one_line(split_run& split, source_line& line, std::int32_t file_index) {
+bool read_one_line(split_run& split, source_line& line, split_failure& failure) {
   switch (split.input.reader.next(line)) {
     case read_result::line:
       if (line.first_piece) ++buffer.line_number;
       return true;
     case read_result::end_of_input:
+      failure = split_failure::none;
       return false;
     case read_result::error:
-      break;
+      failure = split_failure::input_not_read;
+      return false;
+    case read_result::stopped:
+      failure = split.input.settle_failure;
+      return false;
   }
-  message_line(out_stream::err)
-      .text(" *** Error reading line ")
-      .number(buffer.line_number + 1)
-      .text(" from file ")
-      .text(in_file_name_of(split, file_index))
-      .end();
-  fatal_exit(split);
+  failure = split_failure::input_not_read;
+  return false;
 }
 
-void close_in_file(split_run& split, std::int32_t file_index) {
-  if (split.input.file.close()) return;
-  message_line(out_stream::err)
-      .text(" *** Unable to close input file: ")
-      .text(in_file_name_of(split, file_index))
-      .end();
-  fatal_exit(split);
+split_failure close_in_file(split_run& split) {
+  return split.input.file.close() ? split_failure::none : split_failure::input_not_closed;
 }
 
-void buffer_line(split_run& split, const source_line& line) {
+split_failure buffer_line(split_run& split, const source_line& line) {
   if (line.first_piece) {
     ++buffer.held_count;
     split.input.last_held_line = buffer.line_number;
   }
-  add_to_run(split, run_sink::holding, line);
+  return add_to_run(split, run_sink::holding, line);
 }
 
-bool write_line(split_run& split, const source_line& line) {
-  if (!flags.unit_selected) return false;
-  write_rest_of_line(split, line);
-  return true;
+split_failure write_line(split_run& split, const source_line& line) {
+  if (!flags.unit_selected) return split_failure::none;
+  return write_rest_of_line(split, line);
 }
 
-void write_rest_of_line(split_run& split, const source_line& line) {
+split_failure write_rest_of_line(split_run& split, const source_line& line) {
   split.input.last_line_given = buffer.line_number;
-  add_to_run(split, run_sink::writing, line);
+  return add_to_run(split, run_sink::writing, line);
 }
 
 void keep_written_lines_quietly(split_run& split) {
@@ -197,44 +180,34 @@ void keep_written_lines_quietly(split_run& split) {
   run.sink = run_sink::none;
 }
 
-void settle_written_lines(split_run& split) {
-  if (split.input.in_hand.sink == run_sink::writing) settle_run(split);
+split_failure settle_written_lines(split_run& split) {
+  if (split.input.in_hand.sink != run_sink::writing) return split_failure::none;
+  return settle_run(split);
 }
 
-void flush_buffer(split_run& split) {
+split_failure flush_buffer(split_run& split) {
   input_state& input = split.input;
   output_file& out = split.output.file;
-  if (!flags.unit_selected || !out.is_open()) {
-    drop_held_lines(split);
-    return;
-  }
-  settle_written_lines(split);
+  if (!flags.unit_selected || !out.is_open()) return drop_held_lines(split);
+  if (const split_failure failure = settle_written_lines(split); failed(failure)) return failure;
   const bool any_held = !input.held.empty() || input.in_hand.sink == run_sink::holding;
   if (any_held) input.last_line_given = input.last_held_line;
   // The store has the held lines that came before the run in hand.
   if (!input.held.drain([&out](std::string_view bytes) { return out.write(bytes); }))
-    write_failed(split);
+    return split_failure::line_not_written;
   // Held lines still in the read block lie just before the unit's first
   // line: they become the start of its run, without a copy.
   if (input.in_hand.sink == run_sink::holding) input.in_hand.sink = run_sink::writing;
   buffer.held_count = 0;
+  return split_failure::none;
 }
 
-void write_failed(split_run& split) {
-  message_line(out_stream::err)
-      .text(" *** Error writing line ")
-      .number(split.input.last_line_given)
-      .text(" to file ")
-      .text(out_file_name_view())
-      .end();
-  fatal_exit(split);
-}
-
-void drop_held_lines(split_run& split) {
+split_failure drop_held_lines(split_run& split) {
   if (split.input.in_hand.sink == run_sink::holding) split.input.in_hand.sink = run_sink::none;
-  settle_run(split);
+  if (const split_failure failure = settle_run(split); failed(failure)) return failure;
   split.input.held.clear();
   buffer.held_count = 0;
+  return split_failure::none;
 }
 
 }  // namespace kerfit

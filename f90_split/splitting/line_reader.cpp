@@ -28,7 +28,6 @@ void line_reader::reset(input_file* in, before_move_call before_move, void* cont
 }
 
 bool line_reader::refill() {
-  if (before_move_ != nullptr) before_move_(before_move_context_);
   if (start_ > 0) {
     std::memmove(buf_.get(), buf_.get() + start_, end_ - start_);
     end_ -= start_;
@@ -87,6 +86,8 @@ read_result line_reader::next_from_refill(source_line& line) {
       start_ += len;
       return read_result::line;
     }
+    if (before_move_ != nullptr && !before_move_(before_move_context_))
+      return read_result::stopped;
     if (!refill()) return read_result::error;
   }
 }

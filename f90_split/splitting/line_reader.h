@@ -15,7 +15,12 @@
 
 namespace kerfit {
 
-enum class read_result : std::uint8_t { line, end_of_input, error };
+enum class read_result : std::uint8_t {
+  line,          // a line or a piece of one
+  end_of_input,  // nothing more
+  error,         // reading the input failed
+  stopped,       // the call before the block moves said stop
+};
 
 class line_reader {
  public:
@@ -25,7 +30,8 @@ class line_reader {
 
   // Called with its `context` before the bytes handed out so far are moved
   // or overwritten, so a caller may keep views of several lines until then.
-  using before_move_call = void (*)(void* context);
+  // False stops the reader: `next` returns `stopped`.
+  using before_move_call = bool (*)(void* context);
 
   // Starts over on `in`: nothing read yet, previous terminator LF, and
   // `before_move` (when given) called with `context` before the block moves.

@@ -1,6 +1,5 @@
 #include "f90_split/splitting/out_file.h"
 
-#include "f90_split/front_end/fatal.h"
 #include "f90_split/front_end/message.h"
 #include "f90_split/front_end/signals.h"
 #include "f90_split/recognition/char_classes.h"
@@ -13,21 +12,17 @@ namespace {
 
 void set_unit_selected(bool selected) { flags.unit_selected = selected; }
 
-void close_or_fail(split_run& split) {
-  settle_written_lines(split);
+split_failure close_or_fail(split_run& split) {
+  if (const split_failure failure = settle_written_lines(split); failed(failure)) return failure;
   split.output.parked = false;
   const close_result result = split.output.file.close();
   note_no_open_output();
   switch (result) {
-    case close_result::closed: return;
-    case close_result::write_failed: write_failed(split);
+    case close_result::closed: return split_failure::none;
+    case close_result::write_failed: return split_failure::line_not_written;
     case close_result::close_failed: break;
   }
-  message_line(out_stream::err)
-      .text(" *** Unable to close output file: ")
-      .text(out_file_name_view())
-      .end();
-  fatal_exit(split);
+  return split_failure::output_not_closed;
 }
 
 // Marks the first -e entry that names the unit; false when none does.
@@ -57,85 +52,108 @@ void print_notice(std::string_view label) {
   notice.end();
 }
 
+// Creates the output file under the unit's own name, or under a generated
+// one when that name cannot be a plain file name here or is taken.
+split_failure create_named(split_run& split, std::string_view name, anonymous_type type) {
+  if (!name.empty() && is_plain_file_name(name)) {
+    set_out_file_name(name);
+    switch (create_out_file(split.output.file)) {
+      case create_result::created: return split_failure::none;
+      case create_result::taken: break;
+      case create_result::failed: return split_failure::output_not_created;
+    }
+  }
+  return make_file_name(type, split.output.file);
+}
+
 // Selection, naming, creation and notice of one output file. `name` is empty
 // for a unit that has no name of its own.
-void open_out_file(split_run& split, std::string_view name, std::string_view label,
-                   anonymous_type type) {
+split_failure open_out_file(split_run& split, std::string_view name, std::string_view label,
+                            anonymous_type type) {
   set_unit_selected(cmd_options.num_unit_names == 0 || select_by_name(name));
-  if (!flags.unit_selected) return;
+  if (!flags.unit_selected) return split_failure::none;
 
-  // A name that cannot be a plain file name here is named as a taken one.
-  const bool plain = !name.empty() && is_plain_file_name(name);
-  if (plain) set_out_file_name(name);
-  if (!plain || !create_out_file(split, name)) make_file_name(split, type, name);
+  split.output.unit_name = name;
+  if (const split_failure failure = create_named(split, name, type); failed(failure))
+    return failure;
   note_open_output(out_file_name_view());
   print_notice(label);
+  return split_failure::none;
 }
 
 }  // namespace
 
-void start_prog_unit(split_run& split, std::string_view name) {
+split_failure start_prog_unit(split_run& split, std::string_view name) {
   // A new unit ends the wait for trailing lines, whether it is selected or not.
-  if (split.output.parked) close_or_fail(split);
-  if (name.empty()) {
-    start_anonymous_prog_unit(split, anonymous_type::prog_unit_start);
-    return;
+  if (split.output.parked) {
+    if (const split_failure failure = close_or_fail(split); failed(failure)) return failure;
   }
-  open_out_file(split, name, name, anonymous_type::prog_unit_start);
-  flush_buffer(split);
+  if (name.empty()) return start_anonymous_prog_unit(split, anonymous_type::prog_unit_start);
+  if (const split_failure failure = open_out_file(split, name, name, anonymous_type::prog_unit_start);
+      failed(failure))
+    return failure;
+  return flush_buffer(split);
 }
 
-void start_anonymous_prog_unit(split_run& split, anonymous_type type) {
-  if (split.output.parked) close_or_fail(split);
+split_failure start_anonymous_prog_unit(split_run& split, anonymous_type type) {
+  if (split.output.parked) {
+    if (const split_failure failure = close_or_fail(split); failed(failure)) return failure;
+  }
   // An anonymous unit is never selected by -e; its held lines wait, unwritten,
   // for the next flush or reset.
   if (cmd_options.num_unit_names > 0) {
     set_unit_selected(false);
-    return;
+    return split_failure::none;
   }
-  open_out_file(split, {}, base_for(split, type).label, type);
-  flush_buffer(split);
+  const std::optional<generated_base> base = base_for(type);
+  if (!base) return split_failure::unknown_anonymous_type;
+  if (const split_failure failure = open_out_file(split, {}, base->label, type); failed(failure))
+    return failure;
+  return flush_buffer(split);
 }
 
-void close_out_file(split_run& split) {
-  flush_buffer(split);
-  close_or_fail(split);
+split_failure close_out_file(split_run& split) {
+  if (const split_failure failure = flush_buffer(split); failed(failure)) return failure;
+  return close_or_fail(split);
 }
 
-void park_out_file(split_run& split) {
-  flush_buffer(split);
+split_failure park_out_file(split_run& split) {
+  if (const split_failure failure = flush_buffer(split); failed(failure)) return failure;
   output_state& output = split.output;
   output.parked = output.file.is_open();
   // The unit is whole: it goes to disk now, before held lines (and the file
   // they spill into) can take the room it needs.
-  if (output.parked && !output.file.flush()) write_failed(split);
+  if (output.parked && !output.file.flush()) return split_failure::line_not_written;
+  return split_failure::none;
 }
 
-void finish_input(split_run& split, bool held_statement, bool held_text) {
-  if (buffer.held_count == 0) {
-    close_out_file(split);
-    return;
-  }
-  if (!held_statement) {
-    // Comments and blank lines after the last END end the last unit's file;
-    // under -e they follow that unit's selection. An input of blank lines
-    // only writes nothing.
-    if (split.output.parked || cmd_options.num_unit_names > 0 || !held_text) {
-      close_out_file(split);
-      return;
-    }
-  }
+split_failure finish_input(split_run& split, bool held_statement, bool held_text) {
+  if (buffer.held_count == 0) return close_out_file(split);
+  // Comments and blank lines after the last END end the last unit's file;
+  // under -e they follow that unit's selection. An input of blank lines only
+  // writes nothing.
+  if (!held_statement && (split.output.parked || cmd_options.num_unit_names > 0 || !held_text))
+    return close_out_file(split);
   // Statements no END closed, or an input without any unit: nothing is lost,
   // the held lines become a main program of their own.
-  close_or_fail(split);
-  start_anonymous_prog_unit(split, anonymous_type::anonymous_main);
+  if (const split_failure failure = close_or_fail(split); failed(failure)) return failure;
+  if (const split_failure failure = start_anonymous_prog_unit(split, anonymous_type::anonymous_main);
+      failed(failure))
+    return failure;
   const bool written = flags.unit_selected && split.output.file.is_open();
-  close_out_file(split);
+  if (const split_failure failure = close_out_file(split); failed(failure)) return failure;
   if (written)
     message_line(out_stream::err)
         .text(" *** Lines after the last END were written as a main program: ")
         .text(out_file_name_view())
         .end();
+  return split_failure::none;
+}
+
+std::string_view output_unit_name(const split_run& split) {
+  if (!split.output.unit_name.empty()) return split.output.unit_name;
+  const std::string_view file = out_file_name_view();
+  return file.substr(0, file.size() - output_extension().size());
 }
 
 void abandon_output(split_run& split) {

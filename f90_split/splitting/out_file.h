@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "f90_split/f90_split.h"
+#include "f90_split/splitting/split_failure.h"
 
 namespace kerfit {
 
@@ -17,25 +18,30 @@ struct split_run;  // split_run.h
 
 // Starts the unit of a unit statement, with the classifier's lower-case unit
 // name; an empty `name` means the statement has none.
-void start_prog_unit(split_run& split, std::string_view name);
+split_failure start_prog_unit(split_run& split, std::string_view name);
 
 // Starts a unit with no name of its own: an unnamed unit statement
 // (`anonymous_type::prog_unit_start`) or a main program without PROGRAM.
-void start_anonymous_prog_unit(split_run& split, anonymous_type type);
+split_failure start_anonymous_prog_unit(split_run& split, anonymous_type type);
 
 // Writes out or drops what is still held and closes the unit's file.
-void close_out_file(split_run& split);
+split_failure close_out_file(split_run& split);
 
 // Ends the unit at its END: its bytes are written out, but the file stays
 // parked for trailing lines until the next unit starts or the input ends.
-void park_out_file(split_run& split);
+split_failure park_out_file(split_run& split);
 
 // At the end of an input: the held lines, if any, go where nothing is lost.
 // `held_statement`: some held line is a statement; `held_text`: some held line
 // is not blank in every byte.
-void finish_input(split_run& split, bool held_statement, bool held_text);
+split_failure finish_input(split_run& split, bool held_statement, bool held_text);
 
-// At a fatal error: closes whatever output is open, keeping what it holds.
+// The unit whose output file was being made, as a failure to create it names
+// the unit: its own name, or the generated name of a unit without one.
+[[nodiscard]] std::string_view output_unit_name(const split_run& split);
+
+// At a failure that ends the run: closes whatever output is open, keeping
+// what it holds.
 void abandon_output(split_run& split);
 
 // `flags.unit_selected` is set here and nowhere else: by the start of each

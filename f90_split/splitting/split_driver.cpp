@@ -79,6 +79,7 @@
 #include "f90_split/recognition/fixed_columns.h"
 #include "f90_split/splitting/line_input.h"
 #include "f90_split/splitting/out_file.h"
+#include "f90_split/splitting/split_failure.h"
 #include "f90_split/splitting/split_run.h"
 
 namespace kerfit {
@@ -91,11 +92,12 @@ enum class line_sink_kind : std::uint8_t {
   dropped,  // nowhere: an unselected unit's line, or an unexpected type
 };
 
-void full_reset(split_run& split) {
+split_failure full_reset(split_run& split) {
   split.driver = driver_state{};
   reset_unit_selection();
-  drop_held_lines(split);
+  if (const split_failure failure = drop_held_lines(split); failed(failure)) return failure;
   buffer.line_number = 0;
+  return split_failure::none;
 }
 
 // Blank in every byte, not only in the statement field: card numbers in
@@ -132,13 +134,16 @@ line_type classify(std::string_view field, unit_name_field_t& unit_name) {
                                : classify_line_fixed(field, unit_name);
 }
 
-// Writes the line's first piece; says where the rest of the line goes.
-line_sink_kind write(split_run& split, const source_line& line) {
-  return write_line(split, line) ? line_sink_kind::written : line_sink_kind::dropped;
+// Writes the line's first piece, or drops it with an unselected unit's;
+// `rest` says where the rest of the line goes.
+split_failure write(split_run& split, const source_line& line, line_sink_kind& rest) {
+  rest = flags.unit_selected ? line_sink_kind::written : line_sink_kind::dropped;
+  return write_line(split, line);
 }
 
-void report_unexpected(std::string_view what, line_type type) {
+void report_unexpected(std::string_view what, line_type type, line_sink_kind& rest) {
   message_line(out_stream::err).text(what).number(static_cast<std::int32_t>(type)).end();
+  rest = line_sink_kind::dropped;
 }
 
 void count_conditional(conditional_state& conditionals, line_type type) {
@@ -180,45 +185,74 @@ bool ends_innermost_level(driver_state& driver, unit_kind named) {
   return open == unit_kind::none || open == named;
 }
 
-void hold(split_run& split, const source_line& line, std::string_view field, line_type type) {
+split_failure hold(split_run& split, const source_line& line, std::string_view field,
+                   line_type type, line_sink_kind& rest) {
   driver_state& driver = split.driver;
-  buffer_line(split, line);
+  rest = line_sink_kind::held;
+  if (const split_failure failure = buffer_line(split, line); failed(failure)) return failure;
   if (!driver.held_statement && !is_comment_line(field)) driver.held_statement = true;
   if (!driver.held_text && !is_blank_text(line.text)) driver.held_text = true;
   if (type == line_type::interface_start) ++driver.interface_depth;
   if (type == line_type::interface_end) --driver.interface_depth;
+  return split_failure::none;
 }
 
-void end_unit_written(split_run& split) {
-  park_out_file(split);
+split_failure end_unit_written(split_run& split) {
+  if (const split_failure failure = park_out_file(split); failed(failure)) return failure;
   split.driver.held_statement = split.driver.held_text = false;
+  return split_failure::none;
 }
 
 // The file is done: no conditional is open in it. Its selection is kept for
 // lines that may still join it.
-void close_unit_file(split_run& split) {
+split_failure close_unit_file(split_run& split) {
   split.conditionals.branch_file_selected = flags.unit_selected;
-  end_unit_written(split);
-  full_reset(split);
+  if (const split_failure failure = end_unit_written(split); failed(failure)) return failure;
+  return full_reset(split);
 }
 
 // The END of a main program, or the END that joined a unit's file: the file
 // stays open while a conditional is.
-void after_end_outside_unit(split_run& split) {
+split_failure after_end_outside_unit(split_run& split) {
   if (split.conditionals.depth > 0) {
     split.driver.state = split_state::kept_open;
-    return;
+    return split_failure::none;
   }
   split.conditionals.end_in_branch = false;
-  end_unit_written(split);
+  return end_unit_written(split);
 }
 
-line_sink_kind on_line_outside_unit(split_run& split, const source_line& line,
-                                    std::string_view field, line_type type) {
-  if (split.driver.interface_depth != 0) {
-    hold(split, line, field, type);
-    return line_sink_kind::held;
+// The unit statement `line` starts a unit: its file first, then the line.
+split_failure start_unit(split_run& split, const source_line& line, line_sink_kind& rest) {
+  split.conditionals.end_in_branch = false;
+  if (const split_failure failure = start_prog_unit(split, split.unit_name.view()); failed(failure))
+    return failure;
+  if (const split_failure failure = write(split, line, rest); failed(failure)) return failure;
+  open_unit(split);
+  split.driver.held_statement = split.driver.held_text = false;
+  return split_failure::none;
+}
+
+// An END outside any unit: the held lines and the END go to a file.
+split_failure end_outside_unit(split_run& split, const source_line& line, line_sink_kind& rest) {
+  if (split.conditionals.end_in_branch) {
+    // The other branches' end of the last unit: its file takes the held
+    // lines and this END, under that file's selection.
+    resume_unit_selection(split.conditionals.branch_file_selected);
+    if (const split_failure failure = flush_buffer(split); failed(failure)) return failure;
+  } else {
+    // The held lines and this END are a main program without PROGRAM.
+    if (const split_failure failure = start_anonymous_prog_unit(split, anonymous_type::anonymous_main);
+        failed(failure))
+      return failure;
   }
+  if (const split_failure failure = write(split, line, rest); failed(failure)) return failure;
+  return after_end_outside_unit(split);
+}
+
+split_failure on_line_outside_unit(split_run& split, const source_line& line,
+                                   std::string_view field, line_type type, line_sink_kind& rest) {
+  if (split.driver.interface_depth != 0) return hold(split, line, field, type, rest);
   switch (type) {
     case line_type::interface_start:
     case line_type::interface_end:
@@ -226,37 +260,18 @@ line_sink_kind on_line_outside_unit(split_run& split, const source_line& line,
     case line_type::contains_statement:
     case line_type::conditional_start:
     case line_type::conditional_end:
-      hold(split, line, field, type);
-      return line_sink_kind::held;
-    case line_type::prog_unit_start: {
-      split.conditionals.end_in_branch = false;
-      start_prog_unit(split, split.unit_name.view());
-      const line_sink_kind sink = write(split, line);
-      open_unit(split);
-      split.driver.held_statement = split.driver.held_text = false;
-      return sink;
-    }
-    case line_type::prog_unit_end: {
-      if (split.conditionals.end_in_branch) {
-        // The other branches' end of the last unit: its file takes the held
-        // lines and this END, under that file's selection.
-        resume_unit_selection(split.conditionals.branch_file_selected);
-        flush_buffer(split);
-      } else {
-        // The held lines and this END are a main program without PROGRAM.
-        start_anonymous_prog_unit(split, anonymous_type::anonymous_main);
-      }
-      const line_sink_kind sink = write(split, line);
-      after_end_outside_unit(split);
-      return sink;
-    }
+      return hold(split, line, field, type, rest);
+    case line_type::prog_unit_start:
+      return start_unit(split, line, rest);
+    case line_type::prog_unit_end:
+      return end_outside_unit(split, line, rest);
   }
-  report_unexpected("*** INTERNAL ERROR, UNEXP. LINE TYPE I", type);
-  return line_sink_kind::dropped;
+  report_unexpected("*** INTERNAL ERROR, UNEXP. LINE TYPE I", type, rest);
+  return split_failure::none;
 }
 
 // The END of the unit at level 0.
-void end_unit(split_run& split) {
+split_failure end_unit(split_run& split) {
   conditional_state& conditionals = split.conditionals;
   // One branch's END: the innermost conditional open was opened after the
   // unit's statement. Outside every conditional this is false.
@@ -264,99 +279,107 @@ void end_unit(split_run& split) {
   if (conditionals.depth > 0) {
     split.driver.state = split_state::kept_open;
     split.driver.interface_depth = 0;
-    return;
+    return split_failure::none;
   }
-  close_unit_file(split);
+  return close_unit_file(split);
 }
 
-line_sink_kind on_line_inside_unit(split_run& split, const source_line& line, line_type type) {
+split_failure on_line_inside_unit(split_run& split, const source_line& line, line_type type,
+                                  line_sink_kind& rest) {
   driver_state& driver = split.driver;
   switch (type) {
     case line_type::interface_start:
       ++driver.interface_depth;
-      return write(split, line);
+      return write(split, line, rest);
     case line_type::interface_end:
       --driver.interface_depth;
-      return write(split, line);
+      return write(split, line, rest);
     case line_type::other_line:
     case line_type::conditional_start:
     case line_type::conditional_end:
-      return write(split, line);
+      return write(split, line, rest);
     case line_type::contains_statement:
-      if (level_is_kept(driver.nesting_depth)) level_at(driver, driver.nesting_depth).after_contains = true;
-      return write(split, line);
+      if (level_is_kept(driver.nesting_depth))
+        level_at(driver, driver.nesting_depth).after_contains = true;
+      return write(split, line, rest);
     case line_type::prog_unit_start:
       if (may_open_level(driver)) {
         ++driver.nesting_depth;
         if (level_is_kept(driver.nesting_depth))
           level_at(driver, driver.nesting_depth) = open_level{split.unit_name.kind, false};
       }
-      return write(split, line);
+      return write(split, line, rest);
     case line_type::prog_unit_end: {
-      const line_sink_kind sink = write(split, line);
-      if (!ends_innermost_level(driver, split.unit_name.kind)) return sink;
+      if (const split_failure failure = write(split, line, rest); failed(failure)) return failure;
+      if (!ends_innermost_level(driver, split.unit_name.kind)) return split_failure::none;
       if (driver.nesting_depth > 0) {
         --driver.nesting_depth;
-      } else {
-        // The file stays parked, so the rest of a long END still reaches it.
-        end_unit(split);
+        return split_failure::none;
       }
-      return sink;
+      // The file stays parked, so the rest of a long END still reaches it.
+      return end_unit(split);
     }
   }
-  report_unexpected("*** INTERNAL ERROR, UNEXP. TOKEN TYPE II", type);
-  return line_sink_kind::dropped;
+  report_unexpected("*** INTERNAL ERROR, UNEXP. TOKEN TYPE II", type, rest);
+  return split_failure::none;
 }
 
-line_sink_kind on_line_kept_open(split_run& split, const source_line& line, line_type type) {
+split_failure on_line_kept_open(split_run& split, const source_line& line, line_type type,
+                                line_sink_kind& rest) {
   driver_state& driver = split.driver;
   switch (type) {
     case line_type::interface_start:
       ++driver.interface_depth;
-      return write(split, line);
+      return write(split, line, rest);
     case line_type::interface_end:
       --driver.interface_depth;
-      return write(split, line);
+      return write(split, line, rest);
     case line_type::other_line:
     case line_type::contains_statement:
     case line_type::conditional_start:
     case line_type::prog_unit_end:  // the END of statements outside any unit
-      return write(split, line);
-    case line_type::conditional_end: {
-      const line_sink_kind sink = write(split, line);
-      if (split.conditionals.depth == 0) close_unit_file(split);
-      return sink;
-    }
-    case line_type::prog_unit_start: {
+      return write(split, line, rest);
+    case line_type::conditional_end:
+      if (const split_failure failure = write(split, line, rest); failed(failure)) return failure;
+      if (split.conditionals.depth == 0) return close_unit_file(split);
+      return split_failure::none;
+    case line_type::prog_unit_start:
       // A unit joining the file: no file, no notice, the file's selection.
-      const line_sink_kind sink = write(split, line);
+      if (const split_failure failure = write(split, line, rest); failed(failure)) return failure;
       if (driver.interface_depth == 0) open_unit(split);
-      return sink;
-    }
+      return split_failure::none;
   }
-  report_unexpected("*** INTERNAL ERROR, UNEXP. TOKEN TYPE II", type);
-  return line_sink_kind::dropped;
+  report_unexpected("*** INTERNAL ERROR, UNEXP. TOKEN TYPE II", type, rest);
+  return split_failure::none;
 }
 
-}  // namespace
+// A further piece of a line goes where the line's first piece went.
+split_failure pass_on_rest_of_line(split_run& split, const source_line& line, line_sink_kind rest) {
+  switch (rest) {
+    case line_sink_kind::held:
+      if (!is_blank_text(line.text)) split.driver.held_text = true;
+      return buffer_line(split, line);
+    case line_sink_kind::written:
+      return write_rest_of_line(split, line);
+    case line_sink_kind::dropped:
+      break;
+  }
+  return split_failure::none;
+}
 
-void process_in_file(split_run& split, std::int32_t file_index) {
-  full_reset(split);
+// Every line of the input, then the end of the input.
+split_failure split_input(split_run& split) {
+  if (const split_failure failure = full_reset(split); failed(failure)) return failure;
   split.conditionals = conditional_state{};
   const std::size_t field_end = statement_field_end();
   source_line line{};
   line_sink_kind rest_of_line = line_sink_kind::dropped;
   bool first_line = true;
-  while (read_one_line(split, line, file_index)) {
+  split_failure failure = split_failure::none;
+  while (read_one_line(split, line, failure)) {
     if (!line.first_piece) {
-      switch (rest_of_line) {
-        case line_sink_kind::held:
-          buffer_line(split, line);
-          if (!is_blank_text(line.text)) split.driver.held_text = true;
-          break;
-        case line_sink_kind::written: write_rest_of_line(split, line); break;
-        case line_sink_kind::dropped: break;
-      }
+      failure = pass_on_rest_of_line(split, line, rest_of_line);
+      if (failed(failure)) return failure;
       continue;
     }
     const std::string_view text = classified_text(line.text, first_line);
@@ -366,21 +389,29 @@ void process_in_file(split_run& split, std::int32_t file_index) {
     count_conditional(split.conditionals, type);
     switch (split.driver.state) {
       case split_state::outside_unit:
-        rest_of_line = on_line_outside_unit(split, line, field, type);
+        failure = on_line_outside_unit(split, line, field, type, rest_of_line);
         break;
       case split_state::inside_unit:
-        rest_of_line = on_line_inside_unit(split, line, type);
+        failure = on_line_inside_unit(split, line, type, rest_of_line);
         break;
       case split_state::kept_open:
-        rest_of_line = on_line_kept_open(split, line, type);
+        failure = on_line_kept_open(split, line, type, rest_of_line);
         break;
     }
+    if (failed(failure)) return failure;
   }
-  if (split.driver.state == split_state::outside_unit) {
-    finish_input(split, split.driver.held_statement, split.driver.held_text);
-  } else {
-    close_out_file(split);  // a conditional still open simply ends with the file
-  }
+  if (failed(failure)) return failure;
+  if (split.driver.state == split_state::outside_unit)
+    return finish_input(split, split.driver.held_statement, split.driver.held_text);
+  return close_out_file(split);  // a conditional still open simply ends with the file
+}
+
+}  // namespace
+
+bool process_in_file(split_run& split, std::int32_t file_index) {
+  const split_failure failure = split_input(split);
+  report_failure(split, failure, file_index);
+  return !failed(failure);
 }
 
 }  // namespace kerfit

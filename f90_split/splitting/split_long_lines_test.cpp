@@ -13,6 +13,7 @@
 #include "f90_split/front_end/message.h"
 #include "f90_split/splitting/line_input.h"
 #include "f90_split/splitting/split_driver.h"
+#include "f90_split/splitting/split_failure.h"
 #include "f90_split/splitting/split_run.h"
 #include "f90_split/splitting/test_files.h"
 
@@ -47,9 +48,9 @@ class LongLines : public ::testing::Test {
     set_padded(cmd_options.in_file_name_typed[0], "in.f");
     cmd_options.in_file_name_len[0] = 4;
     buffer.in_unit = file_unit;
-    open_in_file(run_, 1);
-    process_in_file(run_, 1);
-    close_in_file(run_, 1);
+    ASSERT_EQ(open_in_file(run_, 1), split_failure::none);
+    EXPECT_TRUE(process_in_file(run_, 1));
+    EXPECT_EQ(close_in_file(run_), split_failure::none);
   }
 
   static std::vector<std::string> files_made() {

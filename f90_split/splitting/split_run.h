@@ -21,11 +21,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "f90_split/f90_split.h"
 #include "f90_split/splitting/file_layer.h"
 #include "f90_split/splitting/held_store.h"
 #include "f90_split/splitting/line_reader.h"
+#include "f90_split/splitting/split_failure.h"
 
 namespace kerfit {
 
@@ -61,6 +63,9 @@ struct input_state {
   std::int64_t last_held_line = 0;   // `line_number` of the line held last
   std::int64_t last_line_given = 0;  // `line_number` of the last line given to the output file
   line_run in_hand;
+  // Why the reader stopped at a block edge: passing on the lines in hand
+  // before the block moved failed.
+  split_failure settle_failure = split_failure::none;
 };
 
 // ---------------------------------------------------------------------------
@@ -70,6 +75,9 @@ struct input_state {
 struct output_state {
   output_file file;     // open only while a selected unit is, or parked
   bool parked = false;  // `file` is open but its unit has ended
+  // The name of the unit whose file was made last (empty: a unit without a
+  // name of its own), for the message when making it fails.
+  std::string_view unit_name;
 };
 
 // ---------------------------------------------------------------------------
