@@ -28,6 +28,7 @@
 
 #include "f90_split/recognition/char_classes.h"
 #include "f90_split/recognition/conditional_line.h"
+#include "f90_split/recognition/fixed_columns.h"
 #include "f90_split/recognition/tokenizer_fixed.h"
 #include "f90_split/recognition/tokenizer_free.h"
 
@@ -37,18 +38,11 @@ namespace {
 // Columns 1 to 5 hold the label; column 6 the continuation mark.
 constexpr std::size_t label_field_end = 5;
 
-constexpr bool is_comment_mark(char c) {
-  return c == 'C' || c == 'c' || c == '*' || c == '!' || c == 'D' || c == 'd' || c == '#';
-}
-
 // Where the statement text of an initial line begins, or false for a line
 // that holds no statement (comment, blank, label only, continuation).
 bool statement_start(std::string_view line, std::size_t& start) {
   const std::size_t len = line.size();
-  if (len == 0) return false;
-  // Debugging lines (D in column 1) are comments too; "#" lines are left by a
-  // preprocessor.
-  if (is_comment_mark(line[0])) return false;
+  if (len == 0 || is_marked_comment_fixed(line)) return false;
   if (line[0] == '\t' && len >= 2 && is_numeric_19(line[1])) return false;
 
   const std::size_t m = std::min(len, label_field_end);
