@@ -163,6 +163,14 @@ void set_padded(std::array<char, N>& field, std::string_view value) {
   std::copy_n(value.begin(), std::min(value.size(), N), field.begin());
 }
 
+// The significant text of a blank-padded field: its first `len` characters,
+// with `len` held to the field's width (a negative one is none).
+template <std::size_t N>
+[[nodiscard]] std::string_view significant_text(const std::array<char, N>& field,
+                                               std::int32_t len) {
+  return {field.data(), std::min(static_cast<std::size_t>(std::max(len, 0)), N)};
+}
+
 // The extension of output files for the chosen source form, without padding.
 [[nodiscard]] std::string_view output_extension();
 

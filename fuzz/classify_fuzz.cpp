@@ -32,16 +32,25 @@ struct outcome {
   bool operator==(const outcome&) const = default;
 };
 
-bool is_one_of_the_five(line_type t) {
+bool is_a_line_type(line_type t) {
   switch (t) {
     case line_type::prog_unit_start:
     case line_type::prog_unit_end:
     case line_type::interface_start:
     case line_type::interface_end:
     case line_type::other_line:
+    case line_type::contains_statement:
+    case line_type::conditional_start:
+    case line_type::conditional_end:
       return true;
   }
   return false;
+}
+
+// A conditional line is one whose first significant byte is "#".
+bool starts_with_hash(std::string_view field) {
+  const auto at = field.find_first_not_of(" \t");
+  return at != std::string_view::npos && field[at] == '#';
 }
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
@@ -67,9 +76,12 @@ outcome classify_copy(std::string_view field, char name_fill) {
   name.len = 77;  // whatever the last line left
   const line_type type = classify(std::string_view(copy.get(), field.size()), name);
 
-  if (!is_one_of_the_five(type))
-    broken("the line type is one of the five",
+  if (!is_a_line_type(type))
+    broken("the line type is one of kerfit's line types",
            "got " + std::to_string(static_cast<std::int32_t>(type)));
+  if ((type == line_type::conditional_start || type == line_type::conditional_end) &&
+      !starts_with_hash(std::string_view(copy.get(), field.size())))
+    broken("a conditional line begins with \"#\"", std::string(field));
   outcome o{type, {}, flags.block_data_seen, flags.program_seen};
   // Other lines may leave in the name whatever the last test put there; the
   // driver reads it only at a unit start.

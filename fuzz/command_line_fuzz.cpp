@@ -27,10 +27,16 @@ void check_line_width(out_stream, std::string_view line) {
 
 bool is_separator(char c) { return c == ' ' || c == ','; }
 
-// The word store's view of the line: cut at 250 characters and at a NUL.
+// The word store's view of the line: cut at a NUL and at 250 characters, less
+// a word that runs across character 250 (characters 250 and 251 both in it),
+// which is dropped whole rather than kept cut short.
 std::string_view kept_text(std::string_view text) {
-  text = text.substr(0, command_line_field);
-  return text.substr(0, text.find('\0'));
+  text = text.substr(0, text.find('\0'));
+  if (text.size() <= static_cast<std::size_t>(command_line_field)) return text;
+  std::size_t keep = command_line_field;
+  if (!is_separator(text[keep - 1]) && !is_separator(text[keep]))
+    while (keep > 0 && !is_separator(text[keep - 1])) --keep;
+  return text.substr(0, keep);
 }
 
 void check_words(std::string_view kept) {

@@ -4,12 +4,12 @@
 // options and the sizes of the read block and of the held lines' memory; the
 // rest is the input.
 //
-// Properties: kerfit never stops at a fatal error here; every file it makes
-// is a plain file directly in the current directory and nothing that existed
-// before is changed, followed or opened; without -e the files in the order
-// they were made give back the input byte for byte (a last line without a
-// terminator gets one); with -e each file is a run of whole input lines, the
-// files in input order.
+// Properties: no input or output failure ever stops the split here; every
+// file it makes is a plain file directly in the current directory and
+// nothing that existed before is changed, followed or opened; without -e the
+// files in the order they were made give back the input byte for byte (a
+// last line without a terminator gets one); with -e each file is a run of
+// whole input lines, the files in input order.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,11 +26,12 @@
 
 #include "f90_split/f90_split.h"
 #include "f90_split/front_end/captured_output.h"
-#include "f90_split/front_end/fatal.h"
 #include "f90_split/splitting/file_layer.h"
 #include "f90_split/splitting/line_input.h"
 #include "f90_split/splitting/line_reader.h"
 #include "f90_split/splitting/split_driver.h"
+#include "f90_split/splitting/split_failure.h"
+#include "f90_split/splitting/split_run.h"
 #include "fuzz/fuzz_check.h"
 
 namespace kerfit::fuzz {
@@ -121,7 +122,12 @@ void record_creation(const char* name) {
   if (existing.insert(name).second) created.emplace_back(name);
 }
 
-void stop_at_fatal() { broken("kerfit ends the run only at a real failure", output().err()); }
+// A failure that would end the run: none can happen here. The split prints
+// the message of its own failures; opening and closing return theirs.
+[[noreturn]] void stopped(const split_run& split, split_failure failure) {
+  report_failure(split, failure, 1);
+  broken("kerfit ends the run only at a real failure", output().err());
+}
 
 struct run_options {
   std::size_t block;
@@ -163,7 +169,6 @@ void start_run(const run_options& r) {
   set_padded(cmd_options.in_file_name_typed[0], input_name);
   cmd_options.in_file_name_len[0] = static_cast<std::int32_t>(input_name.size());
   buffer.in_unit = file_unit;
-  set_input_sizes(r.block, r.held_memory);
 }
 
 // The input as kerfit gives it back: a last line without a terminator takes
@@ -286,12 +291,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   existing.clear();
   for (const planted& p : planted_names) existing.emplace(p.name);
   set_before_create_hook(record_creation);
-  set_before_fatal_exit_hook(stop_at_fatal);
   write_whole(dir().base / "in.f", bytes);
 
-  open_in_file(1);
-  process_in_file(1);
-  close_in_file(1);
+  split_run split(options.block, options.held_memory);
+  if (const split_failure failure = open_in_file(split, 1); failed(failure)) stopped(split, failure);
+  if (!process_in_file(split, 1)) stopped(split, split_failure::none);
+  if (const split_failure failure = close_in_file(split); failed(failure)) stopped(split, failure);
 
   check(output().err().find("INTERNAL ERROR") == std::string::npos, "no line gets an unknown type",
         output().err());

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds kerfit and splits the bundled examples into a scratch directory.
+# Builds kerfit and splits the bundled examples into build-release/example/
+# (replaced on every run, ignored by git).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -9,15 +10,16 @@ cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DKERFIT_TESTS=OFF >/dev/
 cmake --build build-release -j2 --target kerfit >/dev/null
 kerfit=$root/build-release/kerfit
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/kerfit-example.XXXXXX")
-mkdir "$scratch/fixed" "$scratch/free"
+example=$root/build-release/example
+rm -rf "$example"
+mkdir -p "$example/fixed" "$example/free"
 # Every word that begins with "/" is an option to kerfit, so inputs are
 # named by relative paths.
-echo "== kerfit examples/library.f (fixed form), in $scratch/fixed"
-(cd "$scratch/fixed" && "$kerfit" "$(realpath --relative-to=. "$root/examples/library.f")")
+echo "== kerfit examples/library.f (fixed form), in $example/fixed"
+(cd "$example/fixed" && "$kerfit" ../../../examples/library.f)
 echo
-echo "== kerfit -nologo -free examples/geometry.f90 (free form), in $scratch/free"
-(cd "$scratch/free" && "$kerfit" -nologo -free "$(realpath --relative-to=. "$root/examples/geometry.f90")")
+echo "== kerfit -nologo -free examples/geometry.f90 (free form), in $example/free"
+(cd "$example/free" && "$kerfit" -nologo -free ../../../examples/geometry.f90)
 echo
 echo "== files made"
-(cd "$scratch" && ls -l fixed free)
+(cd "$example" && ls -l fixed free)

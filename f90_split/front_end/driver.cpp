@@ -14,7 +14,10 @@
 #include "f90_split/front_end/std_descriptors.h"
 #include "f90_split/platform/file_io.h"
 #include "f90_split/splitting/line_input.h"
+#include "f90_split/splitting/out_file.h"
 #include "f90_split/splitting/split_driver.h"
+#include "f90_split/splitting/split_failure.h"
+#include "f90_split/splitting/split_run.h"
 #include "getargnt/getargnt.h"
 #include "jackets/getcommandline.h"
 
@@ -48,8 +51,21 @@ constexpr std::array<std::string_view, 19> help_lines = {
 static_assert(std::ranges::max(help_lines, {}, &std::string_view::size).size() == message_width);
 static_assert(help_lines[16].size() == message_width);  // the longest: "omitted, ..."
 
-// The last word of every run that returns: a failed standard output.
+// The last word of every run: a failed standard output.
 int end_of_run(int status) { return report_failed_standard_output() ? exit_fatal : status; }
+
+// The one way a run ends at an input or output failure, once its message is
+// out: the output file open at that moment is closed keeping what was
+// written to it, and nothing more is tried.
+int end_at_failure(split_run& split) {
+  abandon_output(split);
+  return end_of_run(exit_fatal);
+}
+
+int report_and_end(split_run& split, split_failure failure, std::int32_t file_index) {
+  report_failure(split, failure, file_index);
+  return end_at_failure(split);
+}
 
 }  // namespace
 
@@ -75,14 +91,18 @@ void cleanup() {
   for (std::int32_t i = 0; i < cmd_options.num_unit_names; ++i) {
     const auto k = static_cast<std::size_t>(i);
     if (cmd_options.unit_name_found[k]) continue;
-    const std::string_view name(cmd_options.unit_names[k].data(),
-                                static_cast<std::size_t>(cmd_options.unit_name_len[k]));
-    message_line(out_stream::err).text(" *** ").text(name).text(" not found").end();
+    message_line(out_stream::err)
+        .text(" *** ")
+        .text(significant_text(cmd_options.unit_names[k], cmd_options.unit_name_len[k]))
+        .text(" not found")
+        .end();
   }
 }
 
 int run_kerfit(int argc, char** argv) {
-  open_closed_standard_descriptors();  // before anything else is opened
+  // Before anything else is opened. When even that fails, there is nowhere
+  // to say why.
+  if (!open_closed_standard_descriptors()) return exit_fatal;
   platform::prepare_standard_streams();
   install_signal_handlers();
   set_command_arguments(argc, argv);
@@ -97,11 +117,14 @@ int run_kerfit(int argc, char** argv) {
     write_help();
     return end_of_run(exit_ok);
   }
+  split_run split;  // what the split keeps from line to line, for every input
   const std::int32_t inputs = std::max(cmd_options.num_in_files, 1);
   for (std::int32_t i = 1; i <= inputs; ++i) {
-    open_in_file(i);
-    process_in_file(i);
-    close_in_file(i);
+    if (const split_failure failure = open_in_file(split, i); failed(failure))
+      return report_and_end(split, failure, i);
+    if (!process_in_file(split, i)) return end_at_failure(split);  // reported by the split
+    if (const split_failure failure = close_in_file(split); failed(failure))
+      return report_and_end(split, failure, i);
   }
   cleanup();
   // Inputs named but not split: the others were, but the job is not done.

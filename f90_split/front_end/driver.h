@@ -8,9 +8,11 @@ namespace kerfit {
 // `exit_ok` after a normal end, after the help text, after command-line
 // warnings and after "not found" lines; `exit_fatal` when the command line
 // held more than 50 words (nothing is run), when an input named on it was not
-// split (cut off at character 250, or beyond the 100th), or when a write to
-// standard output failed (reported last of all). A fatal input or output
-// error never returns here (fatal_exit ends the process with `exit_fatal`).
+// split (cut off at character 250, or beyond the 100th), when a write to
+// standard output failed (reported last of all), when an input or output
+// failure ended the run (its message printed, the output file closed with
+// what was written to it), and when a closed standard descriptor could not
+// be opened on the null device.
 int run_kerfit(int argc, char** argv);
 
 // Writes the three banner lines to standard output, exactly as built.

@@ -10,16 +10,6 @@ namespace {
 
 bool stdout_failed = false;
 
-bool write_all(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const std::ptrdiff_t n = platform::write_some(fd, data, size);
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // A failed write to standard error has nowhere to be reported; one to
 // standard output is remembered, and nothing more is tried there.
 void write_to_fd(out_stream stream, std::string_view line) {
@@ -32,9 +22,9 @@ void write_to_fd(out_stream stream, std::string_view line) {
   if (line.size() < sizeof small) {
     std::copy(line.begin(), line.end(), small);
     small[line.size()] = '\n';
-    ok = write_all(fd, small, line.size() + 1);
+    ok = platform::write_all(fd, small, line.size() + 1);
   } else {
-    ok = write_all(fd, line.data(), line.size()) && write_all(fd, "\n", 1);
+    ok = platform::write_all(fd, line.data(), line.size()) && platform::write_all(fd, "\n", 1);
   }
   if (out && !ok) stdout_failed = true;
 }

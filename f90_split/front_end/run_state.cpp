@@ -40,8 +40,8 @@ void init_run_state() {
 
 std::string_view output_extension() {
   if (cmd_options.free_form)
-    return {platform_info.free_ext.data(), static_cast<std::size_t>(platform_info.free_ext_len)};
-  return {platform_info.fixed_ext.data(), static_cast<std::size_t>(platform_info.fixed_ext_len)};
+    return significant_text(platform_info.free_ext, platform_info.free_ext_len);
+  return significant_text(platform_info.fixed_ext, platform_info.fixed_ext_len);
 }
 
 }  // namespace kerfit

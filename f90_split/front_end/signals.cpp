@@ -19,14 +19,8 @@ volatile std::sig_atomic_t note_ready = 0;
 
 void write_interrupt_message() {
   if (note_ready == 0) return;
-  const char* data = note.bytes.data();
-  std::size_t left = note.size;
-  while (left > 0) {
-    const std::ptrdiff_t n = platform::write_some(platform::standard_error, data, left);
-    if (n <= 0) break;
-    data += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  // Nothing is left to do about a failure: the process is ending.
+  (void)platform::write_all(platform::standard_error, note.bytes.data(), note.size);
 }
 
 void note_open_output(std::string_view file_name) {

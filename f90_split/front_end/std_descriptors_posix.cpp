@@ -7,13 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-
-#include "f90_split/f90_split.h"
+#include <initializer_list>
 
 namespace kerfit {
 
-void open_closed_standard_descriptors() {
+bool open_closed_standard_descriptors() {
   for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     // The lowest free descriptor is `fd` itself: the ones below it are open.
@@ -23,8 +21,9 @@ void open_closed_standard_descriptors() {
       ::close(opened);
       continue;
     }
-    std::_Exit(exit_fatal);
+    return false;
   }
+  return true;
 }
 
 }  // namespace kerfit

@@ -31,9 +31,9 @@ TEST(StandardDescriptorsDeathTest, EachClosedOneIsOpenedOnDevNull) {
     EXPECT_EXIT(
         {
           ::close(fd);
-          open_closed_standard_descriptors();
+          const bool opened = open_closed_standard_descriptors();
           const int next = ::open("/dev/null", O_RDONLY);  // what kerfit opens next
-          std::_Exit(is_dev_null(fd) && next > STDERR_FILENO ? 0 : 1);
+          std::_Exit(opened && is_dev_null(fd) && next > STDERR_FILENO ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
   }
@@ -43,8 +43,10 @@ TEST(StandardDescriptorsDeathTest, OpenOnesAreLeftAlone) {
   EXPECT_EXIT(
       {
         const int before = ::fcntl(STDERR_FILENO, F_GETFL);
-        open_closed_standard_descriptors();
-        std::_Exit(!is_dev_null(STDERR_FILENO) && ::fcntl(STDERR_FILENO, F_GETFL) == before ? 0 : 1);
+        const bool opened = open_closed_standard_descriptors();
+        const bool untouched =
+            !is_dev_null(STDERR_FILENO) && ::fcntl(STDERR_FILENO, F_GETFL) == before;
+        std::_Exit(opened && untouched ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }

@@ -4,14 +4,13 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include <cstdlib>
+#include <initializer_list>
 
-#include "f90_split/f90_split.h"
 #include "f90_split/front_end/std_descriptors.h"
 
 namespace kerfit {
 
-void open_closed_standard_descriptors() {
+bool open_closed_standard_descriptors() {
   for (const int fd : {0, 1, 2}) {
     if (::_get_osfhandle(fd) != -1) continue;
     const int opened = ::_open("NUL", (fd == 0 ? _O_RDONLY : _O_WRONLY) | _O_BINARY);
@@ -20,8 +19,9 @@ void open_closed_standard_descriptors() {
       ::_close(opened);
       continue;
     }
-    std::_Exit(exit_fatal);
+    return false;
   }
+  return true;
 }
 
 }  // namespace kerfit

@@ -36,6 +36,19 @@ void prepare_standard_streams();
 // again.
 [[nodiscard]] std::ptrdiff_t write_some(int fd, const char* data, std::size_t size);
 
+// Writes all `size` bytes from `data`, going on after a short write; false
+// when a write takes nothing. Async-signal-safe, as `write_some` is: the
+// interrupt handler writes its message with it.
+[[nodiscard]] inline bool write_all(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const std::ptrdiff_t n = write_some(fd, data, size);
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 // Closes `fd`; false when the system reports a failure.
 bool close_file(int fd);
 

@@ -28,6 +28,7 @@
 
 #include "f90_split/recognition/char_classes.h"
 #include "f90_split/recognition/conditional_line.h"
+#include "f90_split/recognition/fixed_columns.h"
 #include "f90_split/recognition/tokenizer_fixed.h"
 #include "f90_split/recognition/tokenizer_free.h"
 
@@ -37,18 +38,11 @@ namespace {
 // Columns 1 to 5 hold the label; column 6 the continuation mark.
 constexpr std::size_t label_field_end = 5;
 
-constexpr bool is_comment_mark(char c) {
-  return c == 'C' || c == 'c' || c == '*' || c == '!' || c == 'D' || c == 'd' || c == '#';
-}
-
 // Where the statement text of an initial line begins, or false for a line
 // that holds no statement (comment, blank, label only, continuation).
 bool statement_start(std::string_view line, std::size_t& start) {
   const std::size_t len = line.size();
-  if (len == 0) return false;
-  // Debugging lines (D in column 1) are comments too; "#" lines are left by a
-  // preprocessor.
-  if (is_comment_mark(line[0])) return false;
+  if (len == 0 || is_marked_comment_fixed(line)) return false;
   if (line[0] == '\t' && len >= 2 && is_numeric_19(line[1])) return false;
 
   const std::size_t m = std::min(len, label_field_end);
@@ -117,24 +111,11 @@ line_type classify_after_end(std::string_view line, std::size_t& p, unit_name_fi
                                                    : line_type::other_line;
 }
 
-}  // namespace
-
-line_type classify_line_fixed(std::string_view line, unit_name_field_t& name) {
-  flags.block_data_seen = false;
-  flags.program_seen = false;
-  name.kind = unit_kind::none;
-
-  if (!line.empty() && line[0] == '#') return classify_conditional_line(line, 0);
-  std::size_t p = 0;
-  if (!statement_start(line, p)) return line_type::other_line;
-
-  // Most statements are assignments, calls and control statements. Every test
-  // below needs a keyword (or the letters of ABSTRACT) as the first token, so
-  // a statement that starts with any other token is decided after one token;
-  // CONTAINS, no keyword, is told apart by its first letters.
-  if (!may_begin_with_keyword_fixed(line, p))
-    return is_contains_fixed(line, p) ? line_type::contains_statement : line_type::other_line;
-
+// A statement whose first token may be a keyword, at `p`. Kept out of line,
+// so that comment lines and the statements the screen decides do not pay
+// for the registers that these tests take.
+[[gnu::noinline]] line_type classify_statement_fixed(std::string_view line, std::size_t p,
+                                                     unit_name_field_t& name) {
   // Declarations and END statements are the next most common. Only one row
   // of the tests below can claim a statement whose first token is a type
   // word, INTERFACE or END, so such a statement goes straight to it; unit
@@ -176,6 +157,26 @@ line_type classify_line_fixed(std::string_view line, unit_name_field_t& name) {
   if (is_prefixed_function_fixed(line, p, name)) return line_type::prog_unit_start;
 
   return line_type::other_line;
+}
+
+}  // namespace
+
+line_type classify_line_fixed(std::string_view line, unit_name_field_t& name) {
+  flags.block_data_seen = false;
+  flags.program_seen = false;
+  name.kind = unit_kind::none;
+
+  if (!line.empty() && line[0] == '#') return classify_conditional_line(line, 0);
+  std::size_t p = 0;
+  if (!statement_start(line, p)) return line_type::other_line;
+
+  // Most statements are assignments, calls and control statements. Every test
+  // that follows needs a keyword (or the letters of ABSTRACT) as the first
+  // token, so a statement that starts with any other token is decided after
+  // one token; CONTAINS, no keyword, is told apart by its first letters.
+  if (!may_begin_with_keyword_fixed(line, p))
+    return is_contains_fixed(line, p) ? line_type::contains_statement : line_type::other_line;
+  return classify_statement_fixed(line, p, name);
 }
 
 }  // namespace kerfit

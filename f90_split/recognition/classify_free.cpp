@@ -153,6 +153,16 @@ bool prefix_leads_to_unit(std::string_view line, std::size_t copy, std::size_t& 
   token tok;
   for (;;) {
     std::size_t after = copy;
+    // Declarations stop the scan at "," or "::" after the type: a token
+    // that passes, or the keyword that ends the scan, begins with a letter,
+    // a digit, "(" or "*", so any other byte decides without reading it.
+    const char c = next_non_blank_non_comment(line, after);
+    if (c == '(') {
+      copy = after + 1;
+      if (!skip_to_closing_parenthesis_free(line, copy)) return false;
+      continue;
+    }
+    if (!is_alpha(c) && !is_numeric(c) && c != '*') return false;
     if (!get_next_token_free(line, after, tok)) return false;
     // A unit keyword ends the scan, unless it is a MODULE that prefixes the
     // procedure: «MODULE PURE FUNCTION f(x)».
@@ -190,26 +200,11 @@ bool is_prefixed_function_free(std::string_view line, std::size_t& pos, unit_nam
   return prefix_leads_to_unit(line, copy, pos, name);
 }
 
-}  // namespace
-
-line_type classify_line_free(std::string_view line, unit_name_field_t& name) {
-  flags.block_data_seen = false;
-  flags.program_seen = false;
-  name.len = 0;
-  name.kind = unit_kind::none;
-  std::size_t pos = 0;
-
-  // Blank and comment lines. A NUL byte in the text is a character like any
-  // other, so test the position, not the returned character.
-  skip_indentation(line, pos);
-  if (pos >= line.size() || line[pos] == '!') return line_type::other_line;
-  if (line[pos] == '#') return classify_conditional_line(line, pos);
-  skip_label(line, pos);
-
-  // Most lines (assignments, calls, control statements) begin with a word
-  // that is no keyword; the screen turns them away after a letter or two.
-  if (!may_begin_with_keyword_free(line, pos)) return line_type::other_line;
-
+// A statement that the screen let through, its first lexeme at `pos`. Kept
+// out of line, so that the lines the screen turns away do not pay for the
+// registers that these tests take.
+[[gnu::noinline]] line_type classify_statement_free(std::string_view line, std::size_t pos,
+                                                    unit_name_field_t& name) {
   // Each test below begins by reading the first token afresh, and only the
   // test that expects its type can claim the line; so the first token is
   // read once here and picks the tests that can apply, in their order.
@@ -277,6 +272,29 @@ line_type classify_line_free(std::string_view line, unit_name_field_t& name) {
   }
   return is_abstract_interface_free(line, pos) ? line_type::interface_start
                                                : line_type::other_line;
+}
+
+}  // namespace
+
+line_type classify_line_free(std::string_view line, unit_name_field_t& name) {
+  flags.block_data_seen = false;
+  flags.program_seen = false;
+  name.len = 0;
+  name.kind = unit_kind::none;
+  std::size_t pos = 0;
+
+  // Blank and comment lines. A NUL byte in the text is a character like any
+  // other, so test the position, not the returned character.
+  skip_indentation(line, pos);
+  if (pos >= line.size() || line[pos] == '!') return line_type::other_line;
+  if (line[pos] == '#') return classify_conditional_line(line, pos);
+  skip_label(line, pos);
+
+  // Most lines (assignments, calls, control statements, declarations) begin
+  // with a word that is no keyword, or a type and a declaration's ","; the
+  // screen turns them away after a few bytes.
+  if (!may_begin_with_keyword_free(line, pos)) return line_type::other_line;
+  return classify_statement_free(line, pos, name);
 }
 
 }  // namespace kerfit

@@ -302,6 +302,22 @@ TEST(ClassifyLineFree, PrefixScanStopsAtOtherTokens) {
       {"CHARACTER(LEN=*) FUNCTION s()", start, "s"},
       {"REAL*16 FUNCTION q(x)", start, "q"},
       {"TYPE(point) FUNCTION add(p, q)", start, "add"},
+      // What follows the type and its group decides: a letter, digit, "*"
+      // or "(" goes on to the scan, anything else ends it.
+      {"real(dp), intent(in) :: x(:)", other, ""},
+      {"real (dp) , function f", other, ""},
+      {"integer = 1", other, ""},
+      {"logical(c_bool)", other, ""},
+      {"real(dp", other, ""},  // the group never closes
+      {"real(dp) ! function f(x)", other, ""},
+      {"real(dp ! ) function f(x)", other, ""},
+      {"real(dp) function f(x)", start, "f"},
+      {"integer (int64) function fact(n)", start, "fact"},
+      {"INTEGER(KIND=(4)) FUNCTION n()", start, "n"},
+      {"real(dp)(2) function f()", start, "f"},
+      {"real(kind=dp)*8 function f()", start, "f"},
+      {"real(sp)8 function f()", start, "f"},
+      {"type(c_ptr) function get()", start, "get"},
   };
   check_table(std::begin(cases), std::end(cases));
 }
@@ -382,6 +398,12 @@ TEST(ClassifyLineFree, FlagsDescribeTheTokensRead) {
       {"SUBROUTINE s(program)", false, false},
       {"call program", false, false},       // the scan stops before it
       {"INTEGER :: program", false, false},
+      {"TYPE(program) :: p", true, false},  // passed over, but read
+      {"real(kind = program), intent(in) :: x", true, false},
+      {"real(kind=program), intent(in) :: x", false, false},  // one lexeme "kind=program"
+      {"real(dp), intent(in) :: x", false, false},
+      {"type(blockdata), pointer :: q", false, true},
+      {"type(dblock data) :: q", false, false},
       {"x = 1 ! program", false, false},
       {"ENDPROGRAM", false, false},
       {"ENDBLOCKDATA", false, false},

@@ -250,6 +250,9 @@ constexpr three_letter_screen first_letters(opening_words);
 }  // namespace
 
 bool may_begin_with_keyword_fixed(std::string_view line, std::size_t pos) {
+  // Statements are often indented past column 7, and blanks vanish: the
+  // look below starts at the first significant byte.
+  if (!significant_char_at(line, pos)) return false;
   // Three significant bytes in a row (no blank, tab or "!" among them) that
   // begin no keyword and not ABSTRACT: the token cannot spell one, nor is it
   // a digit, "(", ")" or "*" that the reading below would stop at first.

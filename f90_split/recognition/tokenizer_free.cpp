@@ -262,11 +262,53 @@ std::size_t screen_word_at(std::string_view line, std::size_t& pos) {
   return screen_matcher.spelled(live, i);
 }
 
+constexpr bool is_prefix_word(std::size_t word) {
+  return word < free_keywords.size() && free_keywords[word].type == token_type::prefix_keyword;
+}
+
+// Steps `pos` from a "(" past its matching ")" as bytes: "(" and ")" are
+// lexemes of their own, and no other lexeme holds one. False when a "!" or
+// the end of the line comes first, or at a "P" or "B" that may begin a
+// lexeme: reading it as a token might set a per-line flag. A letter before
+// it proves it no lexeme's first.
+bool skip_group_bytes(std::string_view line, std::size_t& pos) {
+  int depth = 0;
+  char before = ' ';
+  for (; pos < line.size(); ++pos) {
+    const char c = line[pos];
+    if (c == '(') ++depth;
+    if (c == ')' && --depth == 0) {
+      ++pos;
+      return true;
+    }
+    if (c == '!') return false;
+    const char lower = to_lower(c);
+    if ((lower == 'p' || lower == 'b') && !is_alpha(before)) return false;
+    before = c;
+  }
+  return false;
+}
+
+// From just past a prefix word: true when the statement is a declaration
+// («real(dp), intent(in) :: x», «integer :: n = 0»). A prefix that leads
+// to FUNCTION or SUBROUTINE goes on after the word and a parenthesised
+// group with a letter, a digit, "*" or "(", so any other byte there ends
+// the prefix scan short of a unit keyword, and the line is an other_line.
+bool is_declaration_after_prefix(std::string_view line, std::size_t pos) {
+  char c = next_non_blank_non_comment(line, pos);
+  if (c == '(') {
+    if (!skip_group_bytes(line, pos)) return false;
+    c = next_non_blank_non_comment(line, pos);
+  }
+  return !is_alpha(c) && !is_numeric(c) && c != '*' && c != '(';
+}
+
 }  // namespace
 
 bool may_begin_with_keyword_free(std::string_view line, std::size_t pos) {
   next_non_blank_non_comment(line, pos);
   const std::size_t word = screen_word_at(line, pos);
+  if (is_prefix_word(word)) return !is_declaration_after_prefix(line, pos);
   if (word != end_word) return word != screen_words.size();
   // END matters alone, or before a word of the screen (a unit keyword,
   // INTERFACE, a prefix word); END DO, END IF and the like do not.

@@ -29,9 +29,11 @@ bool get_next_token_free(std::string_view line, std::size_t& pos, token& tok);
 // False when no statement that begins at `pos` can be of a line type that
 // matters: its first lexeme is certainly an `other_token` and neither
 // ABSTRACT nor CONTAINS, or it is END followed by such a lexeme (END DO, END
-// IF). It reads only as
-// far as it takes to see that; true for every other keyword. Never moves
-// `pos` or sets a flag.
+// IF), or it is a type or other prefix word that a declaration's ",", "::"
+// or "=" follows, after a parenthesised group or none. It reads only as far
+// as it takes to see that; true for every other keyword, and whenever
+// reading the classifier's way might set a per-line flag. Never moves `pos`
+// or sets a flag.
 bool may_begin_with_keyword_free(std::string_view line, std::size_t pos);
 
 // Steps `pos` from just past a "(" to just past its matching ")", over the

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
 
 #include "f90_split/platform/file_io.h"
 
@@ -13,21 +12,6 @@ constexpr std::size_t output_buffer_size = std::size_t{256} * 1024;
 constexpr std::size_t direct_write_size = std::size_t{16} * 1024;
 
 before_create_hook current_before_create = nullptr;
-
-bool write_fully(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const std::ptrdiff_t n = platform::write_some(fd, data, size);
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-char* output_buffer() {
-  static const std::unique_ptr<char[]> buffer(new char[output_buffer_size]);
-  return buffer.get();
-}
 
 }  // namespace
 
@@ -65,13 +49,13 @@ create_result output_file::create_new(const char* name) {
   const int fd = platform::create_exclusive(name);
   if (fd < 0) return errno == EEXIST ? create_result::taken : create_result::failed;
   fd_ = fd;
-  buf_ = output_buffer();
+  if (!buf_) buf_.reset(new char[output_buffer_size]);
   used_ = 0;
   return create_result::created;
 }
 
 bool output_file::drain() {
-  const bool ok = write_fully(fd_, buf_, used_);
+  const bool ok = platform::write_all(fd_, buf_.get(), used_);
   used_ = 0;
   return ok;
 }
@@ -84,10 +68,10 @@ bool output_file::write(std::string_view bytes) {
   // the buffer would cost more than the extra write saves.
   if (bytes.size() >= direct_write_size) {
     if (used_ > 0 && !drain()) return false;
-    return write_fully(fd_, bytes.data(), bytes.size());
+    return platform::write_all(fd_, bytes.data(), bytes.size());
   }
   if (bytes.size() > output_buffer_size - used_ && !drain()) return false;
-  std::memcpy(buf_ + used_, bytes.data(), bytes.size());
+  std::memcpy(buf_.get() + used_, bytes.data(), bytes.size());
   used_ += bytes.size();
   return true;
 }

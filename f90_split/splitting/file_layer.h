@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 namespace kerfit {
@@ -57,8 +58,9 @@ enum class close_result : std::uint8_t {
   close_failed,  // the close itself failed
 };
 
-// An output file, created new and written through one large buffer. At most
-// one is open at a time, so the buffer is allocated once for the run.
+// An output file, created new and written through one large buffer. The
+// buffer is allocated at the first creation and kept for every file made
+// through the same object: a run keeps one (split_run.h).
 class output_file {
  public:
   output_file() = default;
@@ -82,13 +84,14 @@ class output_file {
   // does nothing and is `closed`.
   [[nodiscard]] close_result close();
 
-  // Closes at a fatal error: writes out what it can and ignores failures.
+  // Closes when a failure ends the run: writes out what it can and ignores
+  // failures.
   void close_keeping_what_was_written();
 
  private:
   [[nodiscard]] bool drain();
   int fd_ = -1;
-  char* buf_ = nullptr;
+  std::unique_ptr<char[]> buf_;
   std::size_t used_ = 0;
 };
 

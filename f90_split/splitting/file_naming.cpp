@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "f90_split/front_end/fatal.h"
-#include "f90_split/front_end/message.h"
 #include "f90_split/platform/file_names.h"
 #include "f90_split/splitting/line_input.h"
 
@@ -14,21 +12,16 @@ constexpr int generated_names = 1000;
 
 }  // namespace
 
-generated_base base_for(anonymous_type type) {
+std::optional<generated_base> base_for(anonymous_type type) {
   switch (type) {
     case anonymous_type::prog_unit_start:
-      if (flags.block_data_seen) return {"blkdta", "anonymous BLOCK DATA"};
-      if (flags.program_seen) return {"zzz", "anonymous PROGRAM"};
-      return {"zzz", "anonymous prog_unit"};
+      if (flags.block_data_seen) return generated_base{"blkdta", "anonymous BLOCK DATA"};
+      if (flags.program_seen) return generated_base{"zzz", "anonymous PROGRAM"};
+      return generated_base{"zzz", "anonymous prog_unit"};
     case anonymous_type::anonymous_main:
-      return {"main", "anonymous MAIN"};
+      return generated_base{"main", "anonymous MAIN"};
   }
-  message_line(out_stream::err)
-      .text(" *** Unknown anonymous prog_unit type in line ")
-      .number(buffer.line_number)
-      .text(" - error")
-      .end();
-  fatal_exit();
+  return std::nullopt;
 }
 
 bool is_plain_file_name(std::string_view name) {
@@ -52,44 +45,34 @@ void set_out_file_name(std::string_view name) {
   buffer.out_file_len = static_cast<std::int32_t>(n + ext.size());
 }
 
-bool create_out_file(output_file& out, std::string_view unit_name) {
+create_result create_out_file(output_file& out) {
   char path[out_file_name_field + 1];
   const std::string_view file = out_file_name_view();
   std::copy(file.begin(), file.end(), path);
   path[file.size()] = '\0';
   // Creating the file new is the existence test: a name is taken exactly
   // when that fails because something of that name exists.
-  switch (out.create_new(path)) {
-    case create_result::created:
-      return true;
-    case create_result::taken:
-      return false;
-    case create_result::failed:
-      break;
-  }
-  message_line(out_stream::err)
-      .text(" *** Unable to open output file: ")
-      .text(file)
-      .text(" for prog_unit ")
-      .text(unit_name)
-      .end();
-  fatal_exit();
+  return out.create_new(path);
 }
 
-void make_file_name(anonymous_type type, output_file& out, std::string_view unit_name) {
-  const std::string_view word = base_for(type).word;
+split_failure make_file_name(anonymous_type type, output_file& out) {
+  const std::optional<generated_base> base = base_for(type);
+  if (!base) return split_failure::unknown_anonymous_type;
+  const std::string_view word = base->word;
   char candidate[16];
   std::copy(word.begin(), word.end(), candidate);
   for (int k = 0; k < generated_names; ++k) {
     candidate[word.size()] = static_cast<char>('0' + k / 100);
     candidate[word.size() + 1] = static_cast<char>('0' + k / 10 % 10);
     candidate[word.size() + 2] = static_cast<char>('0' + k % 10);
-    const std::string_view generated(candidate, word.size() + 3);
-    set_out_file_name(generated);
-    if (create_out_file(out, unit_name.empty() ? generated : unit_name)) return;
+    set_out_file_name(std::string_view(candidate, word.size() + 3));
+    switch (create_out_file(out)) {
+      case create_result::created: return split_failure::none;
+      case create_result::taken: break;
+      case create_result::failed: return split_failure::output_not_created;
+    }
   }
-  message_line(out_stream::err).text(" *** Unable to create unique file name ***").end();
-  fatal_exit();
+  return split_failure::no_unique_name;
 }
 
 }  // namespace kerfit

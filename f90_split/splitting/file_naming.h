@@ -6,10 +6,12 @@
 //   a main program without a PROGRAM statement: mainNNN
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "f90_split/f90_split.h"
 #include "f90_split/splitting/file_layer.h"
+#include "f90_split/splitting/split_failure.h"
 
 namespace kerfit {
 
@@ -19,19 +21,19 @@ struct generated_base {
 };
 
 // The base word for `type`, reading `block_data_seen` and `program_seen` as
-// the classifier left them for the unit statement.
-[[nodiscard]] generated_base base_for(anonymous_type type);
+// the classifier left them for the unit statement; none for a value of
+// `type` that names no base.
+[[nodiscard]] std::optional<generated_base> base_for(anonymous_type type);
 
 // Creates `out` under the first free generated name for `type` with the
 // run's extension, and leaves that name (extension included) in
-// `out_file_name`. `unit_name` names the unit in a failure message (empty: an anonymous unit,
-// named there by its generated name). Every
-// failure is reported and fatal.
-void make_file_name(anonymous_type type, output_file& out, std::string_view unit_name);
+// `out_file_name`. Fails with `output_not_created` when a creation fails for
+// another reason than a taken name, `no_unique_name` when every name is
+// taken, and `unknown_anonymous_type`.
+split_failure make_file_name(anonymous_type type, output_file& out);
 
-// Creates `out` new under `out_file_name`; false when the name is taken. Any
-// other failure is reported, naming `unit_name`, and is fatal.
-[[nodiscard]] bool create_out_file(output_file& out, std::string_view unit_name);
+// Creates `out` new under `out_file_name`.
+[[nodiscard]] create_result create_out_file(output_file& out);
 
 // True when `name` can stand as a file name in the current directory: no
 // path separator of either kind, no control character (bytes 0 to 31 and

@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "f90_split/front_end/fatal.h"
 #include "f90_split/front_end/message.h"
-#include "f90_split/splitting/held_store.h"
-#include "f90_split/splitting/line_reader.h"
-#include "f90_split/splitting/out_file.h"
+#include "f90_split/splitting/split_run.h"
 
 namespace kerfit {
 
@@ -15,46 +12,11 @@ buffer_record buffer;
 
 namespace {
 
-input_file current_input;
-bool opened_as_typed = false;  // the input's name in messages is the typed one
-held_store held;
-std::int64_t last_held_line = 0;   // `line_number` of the line held last
-std::int64_t last_line_given = 0;  // `line_number` of the last line given to the output file
-
-// One reader for the run, made before main: the per-line call takes no
-// guard for a first use.
-line_reader the_reader;
-line_reader& reader() { return the_reader; }
-
-// Lines bound for the same place that lie one after another in the read
-// block go on as one run: one copy (or one write) per run, not per line. A
-// run is passed on before the block moves, and before anything else touches
-// the held store or the output file.
-enum class run_sink : std::uint8_t { none, holding, writing };
-
-struct line_run {
-  run_sink sink = run_sink::none;
-  const char* begin = nullptr;
-  const char* end = nullptr;
-  std::int64_t last_line = 0;  // the line number of its last line, for messages
-};
-line_run run;
-
-std::string_view text_of(const std::array<char, in_file_name_field>& field, std::int32_t len) {
-  return {field.data(), static_cast<std::size_t>(std::max(len, 0))};
-}
-
 std::string_view in_file_name_of(std::int32_t file_index, bool as_typed) {
   if (buffer.in_unit == stdin_unit || file_index < 1) return {};
   const auto i = static_cast<std::size_t>(file_index - 1);
-  return text_of(as_typed ? cmd_options.in_file_name_typed[i] : cmd_options.in_file_name[i],
-                 cmd_options.in_file_name_len[i]);
-}
-
-// The name by which messages call the input: the name it was opened (or
-// tried) under.
-std::string_view in_file_name_of(std::int32_t file_index) {
-  return in_file_name_of(file_index, opened_as_typed);
+  const auto& field = as_typed ? cmd_options.in_file_name_typed[i] : cmd_options.in_file_name[i];
+  return significant_text(field, cmd_options.in_file_name_len[i]);
 }
 
 std::string_view terminator_of(line_end end) {
@@ -66,69 +28,72 @@ std::string_view terminator_of(line_end end) {
   return {};
 }
 
-[[noreturn]] void hold_failed(std::int64_t line_number) {
-  message_line(out_stream::err)
-      .text(" *** Unable to hold line ")
-      .number(line_number)
-      .text(" in a temporary file")
-      .end();
-  fatal_exit();
+split_failure pass_on(split_run& split, run_sink sink, std::string_view bytes) {
+  if (bytes.empty()) return split_failure::none;
+  if (sink == run_sink::holding && !split.input.held.append(bytes))
+    return split_failure::line_not_held;
+  if (sink == run_sink::writing && !split.output.file.write(bytes))
+    return split_failure::line_not_written;
+  return split_failure::none;
 }
 
-void pass_on(run_sink sink, std::string_view bytes, std::int64_t line_number) {
-  if (bytes.empty()) return;
-  if (sink == run_sink::holding && !held.append(bytes)) hold_failed(line_number);
-  if (sink == run_sink::writing && !current_output().write(bytes)) write_failed();
-}
-
-void settle_run() {
+split_failure settle_run(split_run& split) {
+  line_run& run = split.input.in_hand;
   const line_run done = run;
   run.sink = run_sink::none;
-  pass_on(done.sink, std::string_view(done.begin, static_cast<std::size_t>(done.end - done.begin)),
-          done.last_line);
+  return pass_on(split, done.sink,
+                 std::string_view(done.begin, static_cast<std::size_t>(done.end - done.begin)));
 }
 
-void add_to_run(run_sink sink, const source_line& line) {
+// The line reader calls this before its block moves; a failure stops it.
+bool settle_before_block_moves(void* context) {
+  split_run& split = *static_cast<split_run*>(context);
+  split.input.settle_failure = settle_run(split);
+  return !failed(split.input.settle_failure);
+}
+
+split_failure add_to_run(split_run& split, run_sink sink, const source_line& line) {
+  line_run& run = split.input.in_hand;
   if (run.sink == sink && run.end == line.bytes.data()) {
     run.end += line.bytes.size();
   } else {
-    settle_run();
-    run = {sink, line.bytes.data(), line.bytes.data() + line.bytes.size(), 0};
+    if (const split_failure failure = settle_run(split); failed(failure)) return failure;
+    run = {sink, line.bytes.data(), line.bytes.data() + line.bytes.size()};
   }
-  run.last_line = buffer.line_number;
   // A last line that has no terminator in the input gets the one before it.
   if (line.bytes.size() == line.text.size() && line.end != line_end::more) {
-    settle_run();
-    pass_on(sink, terminator_of(line.end), buffer.line_number);
+    if (const split_failure failure = settle_run(split); failed(failure)) return failure;
+    return pass_on(split, sink, terminator_of(line.end));
   }
+  return split_failure::none;
 }
 
-open_result open_path(std::string_view name) {
+open_result open_path(input_file& file, std::string_view name) {
   if (name.find('\0') != std::string_view::npos) return open_result::missing;
   char path[in_file_name_field + 1];
   std::copy(name.begin(), name.end(), path);
   path[name.size()] = '\0';
-  return current_input.open_existing(path);
+  return file.open_existing(path);
 }
 
 // Opens the file under the name as typed when it exists, else under the
 // lower-cased name of the command line. The name reported afterwards is the
 // one opened, the typed one that exists but cannot be read, or the
 // lower-cased one when neither exists.
-bool open_named(std::int32_t file_index) {
+bool open_named(input_state& input, std::int32_t file_index) {
   const std::string_view typed = in_file_name_of(file_index, true);
   const std::string_view lower = in_file_name_of(file_index, false);
-  opened_as_typed = true;
-  const open_result result = open_path(typed);
+  input.opened_as_typed = true;
+  const open_result result = open_path(input.file, typed);
   if (result != open_result::missing || typed == lower) return result == open_result::opened;
-  opened_as_typed = false;
-  return open_path(lower) == open_result::opened;
+  input.opened_as_typed = false;
+  return open_path(input.file, lower) == open_result::opened;
 }
 
 }  // namespace
 
 std::string_view out_file_name_view() {
-  return {buffer.out_file_name.data(), static_cast<std::size_t>(buffer.out_file_len)};
+  return significant_text(buffer.out_file_name, buffer.out_file_len);
 }
 
 std::size_t statement_field_end() {
@@ -142,125 +107,107 @@ std::string_view statement_field(std::string_view text) {
   return text.substr(0, statement_field_end());
 }
 
-void open_in_file(std::int32_t file_index) {
+std::string_view input_name(const split_run& split, std::int32_t file_index) {
+  return in_file_name_of(file_index, split.input.opened_as_typed);
+}
+
+split_failure open_in_file(split_run& split, std::int32_t file_index) {
   if (buffer.in_unit == stdin_unit) {
-    current_input.use_standard_input();
+    split.input.file.use_standard_input();
   } else {
-    const bool ok = open_named(file_index);
+    const bool ok = open_named(split.input, file_index);
     // The notice names the file that was opened, or the name tried.
     if (!cmd_options.silent)
-      message_line(out_stream::out).text(" Opening input file: ").text(in_file_name_of(file_index)).end();
-    if (!ok) {
-      message_line(out_stream::err)
-          .text(" *** Unable to open input file: ")
-          .text(in_file_name_of(file_index))
+      message_line(out_stream::out)
+          .text(" Opening input file: ")
+          .text(input_name(split, file_index))
           .end();
-      fatal_exit();
-    }
+    if (!ok) return split_failure::input_not_opened;
   }
   set_padded(buffer.in_carriage_control, carriage_control_word);
   buffer.in_recl = 0;
   set_padded(buffer.in_record_type, record_type_word);
-  reader().reset(&current_input, settle_held_and_written_lines);
+  split.input.reader.reset(&split.input.file, settle_before_block_moves, &split);
+  return split_failure::none;
 }
 
-bool read_one_line(source_line& line, std::int32_t file_index) {
-  switch (reader().next(line)) {
+bool read_one_line(split_run& split, source_line& line, split_failure& failure) {
+  switch (split.input.reader.next(line)) {
     case read_result::line:
       if (line.first_piece) ++buffer.line_number;
       return true;
     case read_result::end_of_input:
+      failure = split_failure::none;
       return false;
     case read_result::error:
-      break;
+      failure = split_failure::input_not_read;
+      return false;
+    case read_result::stopped:
+      failure = split.input.settle_failure;
+      return false;
   }
-  message_line(out_stream::err)
-      .text(" *** Error reading line ")
-      .number(buffer.line_number + 1)
-      .text(" from file ")
-      .text(in_file_name_of(file_index))
-      .end();
-  fatal_exit();
+  failure = split_failure::input_not_read;
+  return false;
 }
 
-void close_in_file(std::int32_t file_index) {
-  if (current_input.close()) return;
-  message_line(out_stream::err)
-      .text(" *** Unable to close input file: ")
-      .text(in_file_name_of(file_index))
-      .end();
-  fatal_exit();
+split_failure close_in_file(split_run& split) {
+  return split.input.file.close() ? split_failure::none : split_failure::input_not_closed;
 }
 
-void buffer_line(const source_line& line) {
+split_failure buffer_line(split_run& split, const source_line& line) {
   if (line.first_piece) {
     ++buffer.held_count;
-    last_held_line = buffer.line_number;
+    split.input.last_held_line = buffer.line_number;
   }
-  add_to_run(run_sink::holding, line);
+  return add_to_run(split, run_sink::holding, line);
 }
 
-bool write_line(const source_line& line) {
-  if (!flags.unit_selected) return false;
-  write_rest_of_line(line);
-  return true;
+split_failure write_line(split_run& split, const source_line& line) {
+  if (!flags.unit_selected) return split_failure::none;
+  return write_rest_of_line(split, line);
 }
 
-void write_rest_of_line(const source_line& line) {
-  last_line_given = buffer.line_number;
-  add_to_run(run_sink::writing, line);
+split_failure write_rest_of_line(split_run& split, const source_line& line) {
+  split.input.last_line_given = buffer.line_number;
+  return add_to_run(split, run_sink::writing, line);
 }
 
-void settle_held_and_written_lines() { settle_run(); }
-
-void keep_written_lines_quietly() {
+void keep_written_lines_quietly(split_run& split) {
+  line_run& run = split.input.in_hand;
   if (run.sink == run_sink::writing)
-    (void)current_output().write(
+    (void)split.output.file.write(
         std::string_view(run.begin, static_cast<std::size_t>(run.end - run.begin)));
   run.sink = run_sink::none;
 }
 
-void settle_written_lines() {
-  if (run.sink == run_sink::writing) settle_run();
+split_failure settle_written_lines(split_run& split) {
+  if (split.input.in_hand.sink != run_sink::writing) return split_failure::none;
+  return settle_run(split);
 }
 
-void flush_buffer() {
-  if (!flags.unit_selected || !current_output().is_open()) {
-    drop_held_lines();
-    return;
-  }
-  settle_written_lines();
-  const bool any_held = !held.empty() || run.sink == run_sink::holding;
-  if (any_held) last_line_given = last_held_line;
+split_failure flush_buffer(split_run& split) {
+  input_state& input = split.input;
+  output_file& out = split.output.file;
+  if (!flags.unit_selected || !out.is_open()) return drop_held_lines(split);
+  if (const split_failure failure = settle_written_lines(split); failed(failure)) return failure;
+  const bool any_held = !input.held.empty() || input.in_hand.sink == run_sink::holding;
+  if (any_held) input.last_line_given = input.last_held_line;
   // The store has the held lines that came before the run in hand.
-  if (!held.drain([](std::string_view bytes) { return current_output().write(bytes); }))
-    write_failed();
+  if (!input.held.drain([&out](std::string_view bytes) { return out.write(bytes); }))
+    return split_failure::line_not_written;
   // Held lines still in the read block lie just before the unit's first
   // line: they become the start of its run, without a copy.
-  if (run.sink == run_sink::holding) run.sink = run_sink::writing;
+  if (input.in_hand.sink == run_sink::holding) input.in_hand.sink = run_sink::writing;
   buffer.held_count = 0;
+  return split_failure::none;
 }
 
-void write_failed() {
-  message_line(out_stream::err)
-      .text(" *** Error writing line ")
-      .number(last_line_given)
-      .text(" to file ")
-      .text(out_file_name_view())
-      .end();
-  fatal_exit();
-}
-
-void drop_held_lines() {
-  if (run.sink == run_sink::holding) run.sink = run_sink::none;
-  settle_run();
-  held.clear();
+split_failure drop_held_lines(split_run& split) {
+  if (split.input.in_hand.sink == run_sink::holding) split.input.in_hand.sink = run_sink::none;
+  if (const split_failure failure = settle_run(split); failed(failure)) return failure;
+  split.input.held.clear();
   buffer.held_count = 0;
-}
-
-void set_input_sizes(std::size_t block, std::size_t held_memory) {
-  reader() = line_reader(block);
-  held.set_memory_limit(held_memory);
+  return split_failure::none;
 }
 
 }  // namespace kerfit

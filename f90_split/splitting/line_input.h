@@ -15,8 +15,11 @@
 #include <string_view>
 
 #include "f90_split/f90_split.h"
+#include "f90_split/splitting/split_failure.h"
 
 namespace kerfit {
+
+struct split_run;  // split_run.h
 
 inline constexpr std::int32_t stdin_unit = 5;  // `in_unit`: read standard input
 inline constexpr std::int32_t file_unit = 10;  // `in_unit`: read the named files
@@ -65,56 +68,54 @@ struct source_line {
 
 // Opens input `file_index` (1-based in `cmd_options`), or standard input when
 // `in_unit` is `stdin_unit`; announces a named file unless `silent`; records
-// the input's attribute words. An input that cannot be opened is fatal.
-void open_in_file(std::int32_t file_index);
+// the input's attribute words. Fails with `input_not_opened`.
+split_failure open_in_file(split_run& split, std::int32_t file_index);
 
-// Reads the next line (or piece of a long line) into `line`; false at end of
-// input. Counts lines in `line_number`. A read failure is fatal.
-[[nodiscard]] bool read_one_line(source_line& line, std::int32_t file_index);
+// The name by which messages call input `file_index`: the name it was opened
+// (or last tried) under; empty for standard input.
+[[nodiscard]] std::string_view input_name(const split_run& split, std::int32_t file_index);
 
-// Closes the input; a failure is fatal.
-void close_in_file(std::int32_t file_index);
+// Reads the next line (or piece of a long line) into `line` and counts lines
+// in `line_number`. False at the end of the input, or at a failure, which
+// `failure` then names (`input_not_read`, or the failure of passing on the
+// lines in hand before the read block moves); `none` at the end.
+[[nodiscard]] bool read_one_line(split_run& split, source_line& line, split_failure& failure);
+
+// Closes the input. Fails with `input_not_closed`.
+split_failure close_in_file(split_run& split);
 
 // Holds `line` (or appends a further piece of it) until the next unit starts.
 // The store never overflows: past a few megabytes it goes on in an unnamed
 // temporary file.
-void buffer_line(const source_line& line);
+split_failure buffer_line(split_run& split, const source_line& line);
 
 // Writes `line` to the current output file when `unit_selected`; otherwise
-// drops it. True when the line was written. A write failure is fatal.
-bool write_line(const source_line& line);
+// drops it.
+split_failure write_line(split_run& split, const source_line& line);
 
 // Writes a further piece of a line whose first piece `write_line` wrote, to
-// the same file, whatever the selection is by now. A write failure is fatal.
-void write_rest_of_line(const source_line& line);
+// the same file, whatever the selection is by now.
+split_failure write_rest_of_line(split_run& split, const source_line& line);
 
 // Writes every held line (or drops them when the unit is not selected) and
 // empties the store.
-void flush_buffer();
-
-// Reports a failed write to the current output file, quoting the number of
-// the last line given to that file (wherever the failing write happened:
-// at that line, at a later one, or at the close), and ends the run.
-[[noreturn]] void write_failed();
+split_failure flush_buffer(split_run& split);
 
 // Empties the store without writing anything.
-void drop_held_lines();
+split_failure drop_held_lines(split_run& split);
 
-// Test seam: the read block and the memory part of the held-line store, so a
-// test can make long lines cross block edges and held lines spill. Call it
-// before open_in_file; the default sizes come back with the defaults.
-void set_input_sizes(std::size_t block, std::size_t held_memory);
+// Held and written lines go on in runs (`line_run`, split_run.h). Passes on
+// the run in hand when it is bound for the output file: before the file is
+// closed.
+split_failure settle_written_lines(split_run& split);
 
-// Held and written lines go on in runs (see line_input.cpp); this passes on
-// the run in hand. The line reader calls it before its block moves.
-void settle_held_and_written_lines();
+// At a failure that ends the run: the written lines in hand go to the output
+// file, and a failure is ignored.
+void keep_written_lines_quietly(split_run& split);
 
-// Passes on the run in hand when it is bound for the output file: before the
-// file is closed.
-void settle_written_lines();
-
-// At a fatal error: the written lines in hand go to the output file, and a
-// failure is ignored.
-void keep_written_lines_quietly();
+// Holding fails with `line_not_held` (the spill file cannot take the lines)
+// and writing with `line_not_written`: the message then quotes the last line
+// given to the output file, wherever the failing write happened (at that
+// line, at a later one, or at the close), since output goes out in blocks.
 
 }  // namespace kerfit

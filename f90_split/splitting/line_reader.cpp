@@ -17,9 +17,10 @@ line_reader::line_reader(std::size_t block)
     : buf_(new char[std::max(block, smallest_block)]),
       capacity_(std::max(block, smallest_block)) {}
 
-void line_reader::reset(input_file* in, void (*before_move)()) {
+void line_reader::reset(input_file* in, before_move_call before_move, void* context) {
   in_ = in;
   before_move_ = before_move;
+  before_move_context_ = context;
   start_ = end_ = 0;
   eof_ = false;
   in_line_ = false;
@@ -27,7 +28,6 @@ void line_reader::reset(input_file* in, void (*before_move)()) {
 }
 
 bool line_reader::refill() {
-  if (before_move_ != nullptr) before_move_();
   if (start_ > 0) {
     std::memmove(buf_.get(), buf_.get() + start_, end_ - start_);
     end_ -= start_;
@@ -86,6 +86,8 @@ read_result line_reader::next_from_refill(source_line& line) {
       start_ += len;
       return read_result::line;
     }
+    if (before_move_ != nullptr && !before_move_(before_move_context_))
+      return read_result::stopped;
     if (!refill()) return read_result::error;
   }
 }

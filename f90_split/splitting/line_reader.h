@@ -15,7 +15,12 @@
 
 namespace kerfit {
 
-enum class read_result : std::uint8_t { line, end_of_input, error };
+enum class read_result : std::uint8_t {
+  line,          // a line or a piece of one
+  end_of_input,  // nothing more
+  error,         // reading the input failed
+  stopped,       // the call before the block moves said stop
+};
 
 class line_reader {
  public:
@@ -23,11 +28,14 @@ class line_reader {
 
   explicit line_reader(std::size_t block = default_block);
 
-  // Starts over on `in`: nothing read yet, previous terminator LF. When
-  // given, `before_move` is called before the bytes handed out so far are
-  // moved or overwritten, so a caller may keep views of several lines until
-  // then.
-  void reset(input_file* in, void (*before_move)() = nullptr);
+  // Called with its `context` before the bytes handed out so far are moved
+  // or overwritten, so a caller may keep views of several lines until then.
+  // False stops the reader: `next` returns `stopped`.
+  using before_move_call = bool (*)(void* context);
+
+  // Starts over on `in`: nothing read yet, previous terminator LF, and
+  // `before_move` (when given) called with `context` before the block moves.
+  void reset(input_file* in, before_move_call before_move = nullptr, void* context = nullptr);
 
   // The next line or piece; `line.text` and `line.bytes` are valid until the
   // next call, and beyond it until `before_move` is called.
@@ -68,7 +76,8 @@ class line_reader {
   std::size_t start_ = 0;  // first unread byte
   std::size_t end_ = 0;    // one past the last byte read
   input_file* in_ = nullptr;
-  void (*before_move_)() = nullptr;
+  before_move_call before_move_ = nullptr;
+  void* before_move_context_ = nullptr;
   bool eof_ = false;
   bool in_line_ = false;  // the last piece handed out was `more`
   line_end last_end_ = line_end::lf;

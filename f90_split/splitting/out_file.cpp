@@ -1,42 +1,35 @@
 #include "f90_split/splitting/out_file.h"
 
-#include "f90_split/front_end/fatal.h"
 #include "f90_split/front_end/message.h"
 #include "f90_split/front_end/signals.h"
 #include "f90_split/recognition/char_classes.h"
 #include "f90_split/splitting/file_naming.h"
 #include "f90_split/splitting/line_input.h"
+#include "f90_split/splitting/split_run.h"
 
 namespace kerfit {
 namespace {
 
-output_file out;
-bool parked = false;  // `out` is open but its unit has ended
+void set_unit_selected(bool selected) { flags.unit_selected = selected; }
 
-void close_or_fail() {
-  settle_written_lines();
-  parked = false;
-  const close_result result = out.close();
+split_failure close_or_fail(split_run& split) {
+  if (const split_failure failure = settle_written_lines(split); failed(failure)) return failure;
+  split.output.parked = false;
+  const close_result result = split.output.file.close();
   note_no_open_output();
   switch (result) {
-    case close_result::closed: return;
-    case close_result::write_failed: write_failed();
+    case close_result::closed: return split_failure::none;
+    case close_result::write_failed: return split_failure::line_not_written;
     case close_result::close_failed: break;
   }
-  message_line(out_stream::err)
-      .text(" *** Unable to close output file: ")
-      .text(out_file_name_view())
-      .end();
-  fatal_exit();
+  return split_failure::output_not_closed;
 }
 
 // Marks the first -e entry that names the unit; false when none does.
 bool select_by_name(std::string_view name) {
   for (int k = 0; k < cmd_options.num_unit_names; ++k) {
     const auto i = static_cast<std::size_t>(k);
-    const std::string_view wanted(cmd_options.unit_names[i].data(),
-                                  static_cast<std::size_t>(cmd_options.unit_name_len[i]));
-    if (match(wanted, name)) {
+    if (match(significant_text(cmd_options.unit_names[i], cmd_options.unit_name_len[i]), name)) {
       cmd_options.unit_name_found[i] = true;
       return true;
     }
@@ -59,93 +52,119 @@ void print_notice(std::string_view label) {
   notice.end();
 }
 
+// Creates the output file under the unit's own name, or under a generated
+// one when that name cannot be a plain file name here or is taken.
+split_failure create_named(split_run& split, std::string_view name, anonymous_type type) {
+  if (!name.empty() && is_plain_file_name(name)) {
+    set_out_file_name(name);
+    switch (create_out_file(split.output.file)) {
+      case create_result::created: return split_failure::none;
+      case create_result::taken: break;
+      case create_result::failed: return split_failure::output_not_created;
+    }
+  }
+  return make_file_name(type, split.output.file);
+}
+
 // Selection, naming, creation and notice of one output file. `name` is empty
 // for a unit that has no name of its own.
-void open_out_file(std::string_view name, std::string_view label, anonymous_type type) {
-  flags.unit_selected = true;
-  if (cmd_options.num_unit_names > 0 && !select_by_name(name)) flags.unit_selected = false;
-  if (!flags.unit_selected) return;
+split_failure open_out_file(split_run& split, std::string_view name, std::string_view label,
+                            anonymous_type type) {
+  set_unit_selected(cmd_options.num_unit_names == 0 || select_by_name(name));
+  if (!flags.unit_selected) return split_failure::none;
 
-  // A name that cannot be a plain file name here is named as a taken one.
-  const bool plain = !name.empty() && is_plain_file_name(name);
-  if (plain) set_out_file_name(name);
-  if (!plain || !create_out_file(out, name)) make_file_name(type, out, name);
+  split.output.unit_name = name;
+  if (const split_failure failure = create_named(split, name, type); failed(failure))
+    return failure;
   note_open_output(out_file_name_view());
   print_notice(label);
+  return split_failure::none;
 }
 
 }  // namespace
 
-output_file& current_output() { return out; }
-
-void start_prog_unit(std::string_view name) {
+split_failure start_prog_unit(split_run& split, std::string_view name) {
   // A new unit ends the wait for trailing lines, whether it is selected or not.
-  if (parked) close_or_fail();
-  if (name.empty()) {
-    start_anonymous_prog_unit(anonymous_type::prog_unit_start);
-    return;
+  if (split.output.parked) {
+    if (const split_failure failure = close_or_fail(split); failed(failure)) return failure;
   }
-  open_out_file(name, name, anonymous_type::prog_unit_start);
-  flush_buffer();
+  if (name.empty()) return start_anonymous_prog_unit(split, anonymous_type::prog_unit_start);
+  if (const split_failure failure = open_out_file(split, name, name, anonymous_type::prog_unit_start);
+      failed(failure))
+    return failure;
+  return flush_buffer(split);
 }
 
-void start_anonymous_prog_unit(anonymous_type type) {
-  if (parked) close_or_fail();
+split_failure start_anonymous_prog_unit(split_run& split, anonymous_type type) {
+  if (split.output.parked) {
+    if (const split_failure failure = close_or_fail(split); failed(failure)) return failure;
+  }
   // An anonymous unit is never selected by -e; its held lines wait, unwritten,
   // for the next flush or reset.
   if (cmd_options.num_unit_names > 0) {
-    flags.unit_selected = false;
-    return;
+    set_unit_selected(false);
+    return split_failure::none;
   }
-  open_out_file({}, base_for(type).label, type);
-  flush_buffer();
+  const std::optional<generated_base> base = base_for(type);
+  if (!base) return split_failure::unknown_anonymous_type;
+  if (const split_failure failure = open_out_file(split, {}, base->label, type); failed(failure))
+    return failure;
+  return flush_buffer(split);
 }
 
-void close_out_file() {
-  flush_buffer();
-  close_or_fail();
+split_failure close_out_file(split_run& split) {
+  if (const split_failure failure = flush_buffer(split); failed(failure)) return failure;
+  return close_or_fail(split);
 }
 
-void park_out_file() {
-  flush_buffer();
-  parked = out.is_open();
+split_failure park_out_file(split_run& split) {
+  if (const split_failure failure = flush_buffer(split); failed(failure)) return failure;
+  output_state& output = split.output;
+  output.parked = output.file.is_open();
   // The unit is whole: it goes to disk now, before held lines (and the file
   // they spill into) can take the room it needs.
-  if (parked && !out.flush()) write_failed();
+  if (output.parked && !output.file.flush()) return split_failure::line_not_written;
+  return split_failure::none;
 }
 
-void finish_input(bool held_statement, bool held_text) {
-  if (buffer.held_count == 0) {
-    close_out_file();
-    return;
-  }
-  if (!held_statement) {
-    // Comments and blank lines after the last END end the last unit's file;
-    // under -e they follow that unit's selection. An input of blank lines
-    // only writes nothing.
-    if (parked || cmd_options.num_unit_names > 0 || !held_text) {
-      close_out_file();
-      return;
-    }
-  }
+split_failure finish_input(split_run& split, bool held_statement, bool held_text) {
+  if (buffer.held_count == 0) return close_out_file(split);
+  // Comments and blank lines after the last END end the last unit's file;
+  // under -e they follow that unit's selection. An input of blank lines only
+  // writes nothing.
+  if (!held_statement && (split.output.parked || cmd_options.num_unit_names > 0 || !held_text))
+    return close_out_file(split);
   // Statements no END closed, or an input without any unit: nothing is lost,
   // the held lines become a main program of their own.
-  close_or_fail();
-  start_anonymous_prog_unit(anonymous_type::anonymous_main);
-  const bool written = flags.unit_selected && out.is_open();
-  close_out_file();
+  if (const split_failure failure = close_or_fail(split); failed(failure)) return failure;
+  if (const split_failure failure = start_anonymous_prog_unit(split, anonymous_type::anonymous_main);
+      failed(failure))
+    return failure;
+  const bool written = flags.unit_selected && split.output.file.is_open();
+  if (const split_failure failure = close_out_file(split); failed(failure)) return failure;
   if (written)
     message_line(out_stream::err)
         .text(" *** Lines after the last END were written as a main program: ")
         .text(out_file_name_view())
         .end();
+  return split_failure::none;
 }
 
-void abandon_output() {
-  keep_written_lines_quietly();
-  note_no_open_output();
-  out.close_keeping_what_was_written();
-  parked = false;
+std::string_view output_unit_name(const split_run& split) {
+  if (!split.output.unit_name.empty()) return split.output.unit_name;
+  const std::string_view file = out_file_name_view();
+  return file.substr(0, file.size() - output_extension().size());
 }
+
+void abandon_output(split_run& split) {
+  keep_written_lines_quietly(split);
+  note_no_open_output();
+  split.output.file.close_keeping_what_was_written();
+  split.output.parked = false;
+}
+
+void reset_unit_selection() { set_unit_selected(true); }
+
+void resume_unit_selection(bool file_selected) { set_unit_selected(file_selected); }
 
 }  // namespace kerfit

@@ -10,34 +10,50 @@
 #include <string_view>
 
 #include "f90_split/f90_split.h"
-#include "f90_split/splitting/file_layer.h"
+#include "f90_split/splitting/split_failure.h"
 
 namespace kerfit {
 
+struct split_run;  // split_run.h
+
 // Starts the unit of a unit statement, with the classifier's lower-case unit
 // name; an empty `name` means the statement has none.
-void start_prog_unit(std::string_view name);
+split_failure start_prog_unit(split_run& split, std::string_view name);
 
 // Starts a unit with no name of its own: an unnamed unit statement
 // (`anonymous_type::prog_unit_start`) or a main program without PROGRAM.
-void start_anonymous_prog_unit(anonymous_type type);
+split_failure start_anonymous_prog_unit(split_run& split, anonymous_type type);
 
 // Writes out or drops what is still held and closes the unit's file.
-void close_out_file();
+split_failure close_out_file(split_run& split);
 
 // Ends the unit at its END: its bytes are written out, but the file stays
 // parked for trailing lines until the next unit starts or the input ends.
-void park_out_file();
+split_failure park_out_file(split_run& split);
 
 // At the end of an input: the held lines, if any, go where nothing is lost.
 // `held_statement`: some held line is a statement; `held_text`: some held line
 // is not blank in every byte.
-void finish_input(bool held_statement, bool held_text);
+split_failure finish_input(split_run& split, bool held_statement, bool held_text);
 
-// The file the unit's lines go to (open only while a selected unit is).
-output_file& current_output();
+// The unit whose output file was being made, as a failure to create it names
+// the unit: its own name, or the generated name of a unit without one.
+[[nodiscard]] std::string_view output_unit_name(const split_run& split);
 
-// At a fatal error: closes whatever output is open, keeping what it holds.
-void abandon_output();
+// At a failure that ends the run: closes whatever output is open, keeping
+// what it holds.
+void abandon_output(split_run& split);
+
+// `flags.unit_selected` is set here and nowhere else: by the start of each
+// unit (its -e selection) and by the two operations below, which the
+// splitting driver calls.
+
+// The driver's reset after a unit's file is done: lines count as selected
+// until the next unit's start decides.
+void reset_unit_selection();
+
+// Lines join the file of a unit that ended before them, under that file's
+// selection, `file_selected`.
+void resume_unit_selection(bool file_selected);
 
 }  // namespace kerfit

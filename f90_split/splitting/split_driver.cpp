@@ -70,24 +70,20 @@
 #include "f90_split/splitting/split_driver.h"
 
 #include <algorithm>
-#include <array>
 
 #include "f90_split/f90_split.h"
 #include "f90_split/front_end/message.h"
 #include "f90_split/recognition/char_classes.h"
 #include "f90_split/recognition/classify_fixed.h"
 #include "f90_split/recognition/classify_free.h"
+#include "f90_split/recognition/fixed_columns.h"
 #include "f90_split/splitting/line_input.h"
 #include "f90_split/splitting/out_file.h"
+#include "f90_split/splitting/split_failure.h"
+#include "f90_split/splitting/split_run.h"
 
 namespace kerfit {
 namespace {
-
-enum class split_state : std::uint8_t {
-  outside_unit,  // no unit open: lines are held for the next one
-  inside_unit,   // a unit is open: lines are written to its file
-  kept_open,     // a unit ended inside a conditional: lines are written to its file
-};
 
 // Where the pieces after a line's first go.
 enum class line_sink_kind : std::uint8_t {
@@ -96,44 +92,12 @@ enum class line_sink_kind : std::uint8_t {
   dropped,  // nowhere: an unselected unit's line, or an unexpected type
 };
 
-// One unit level open in the current file: the unit itself, or one contained
-// in it or declared in an interface block.
-struct open_level {
-  unit_kind kind = unit_kind::none;  // of its first unit statement
-  bool after_contains = false;       // its CONTAINS has been seen
-};
-
-struct driver_state {
-  split_state state = split_state::outside_unit;
-  // Interface blocks open: outside a unit and in kept_open, those of a main
-  // program, whose interface bodies are no units of their own; inside a unit,
-  // those of the unit, in which a unit statement is an interface body.
-  std::int64_t interface_depth = 0;
-  std::int64_t nesting_depth = 0;  // levels open inside the unit
-  // levels[0] is the unit. Deeper levels than these are only counted: any
-  // END ends one, and any unit statement in one opens another.
-  std::array<open_level, max_open_levels> levels{};
-  bool held_statement = false;  // some held line is a statement
-  bool held_text = false;       // some held line is not blank in every byte
-};
-
-// Kept across units, for the whole input.
-struct conditional_state {
-  std::int64_t depth = 0;              // conditionals open; more #endif than #if count as none
-  std::int64_t lowest_since_unit = 0;  // the lowest depth since the open unit's statement
-  bool end_in_branch = false;          // the last unit's END was one branch's END
-  bool branch_file_selected = false;   // the -e selection of that unit's file
-};
-
-driver_state d;
-conditional_state cond;
-unit_name_field_t unit_name;
-
-void full_reset() {
-  d = driver_state{};
-  flags.unit_selected = true;
-  drop_held_lines();
+split_failure full_reset(split_run& split) {
+  split.driver = driver_state{};
+  reset_unit_selection();
+  if (const split_failure failure = drop_held_lines(split); failed(failure)) return failure;
   buffer.line_number = 0;
+  return split_failure::none;
 }
 
 // Blank in every byte, not only in the statement field: card numbers in
@@ -144,19 +108,10 @@ bool is_blank_text(std::string_view text) {
   return true;
 }
 
-constexpr bool is_fixed_comment_mark(char c) {
-  switch (c) {
-    case 'C': case 'c': case '*': case '!': case 'D': case 'd': case '#':
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Comment, blank and preprocessor lines, as opposed to statements. Most held
 // lines are comments: in fixed form column 1 tells at once.
 bool is_comment_line(std::string_view field) {
-  if (!cmd_options.free_form && !field.empty() && is_fixed_comment_mark(field.front())) return true;
+  if (!cmd_options.free_form && is_marked_comment_fixed(field)) return true;
   if (is_blank_text(field)) return true;
   std::size_t pos = 0;
   const char first = next_non_blank_non_comment(field, pos);
@@ -174,93 +129,130 @@ std::string_view classified_text(std::string_view text, bool first_line) {
   return text;
 }
 
-line_type classify(std::string_view field) {
+line_type classify(std::string_view field, unit_name_field_t& unit_name) {
   return cmd_options.free_form ? classify_line_free(field, unit_name)
                                : classify_line_fixed(field, unit_name);
 }
 
-// Writes the line's first piece; says where the rest of the line goes.
-line_sink_kind write(const source_line& line) {
-  return write_line(line) ? line_sink_kind::written : line_sink_kind::dropped;
+// Writes the line's first piece, or drops it with an unselected unit's;
+// `rest` says where the rest of the line goes.
+split_failure write(split_run& split, const source_line& line, line_sink_kind& rest) {
+  rest = flags.unit_selected ? line_sink_kind::written : line_sink_kind::dropped;
+  return write_line(split, line);
 }
 
-void report_unexpected(std::string_view what, line_type type) {
+void report_unexpected(std::string_view what, line_type type, line_sink_kind& rest) {
   message_line(out_stream::err).text(what).number(static_cast<std::int32_t>(type)).end();
+  rest = line_sink_kind::dropped;
 }
 
-void count_conditional(line_type type) {
-  if (type == line_type::conditional_start) ++cond.depth;
-  if (type == line_type::conditional_end && cond.depth > 0) {
-    --cond.depth;
-    cond.lowest_since_unit = std::min(cond.lowest_since_unit, cond.depth);
+void count_conditional(conditional_state& conditionals, line_type type) {
+  if (type == line_type::conditional_start) ++conditionals.depth;
+  if (type == line_type::conditional_end && conditionals.depth > 0) {
+    --conditionals.depth;
+    conditionals.lowest_since_unit = std::min(conditionals.lowest_since_unit, conditionals.depth);
   }
 }
 
 // The unit whose statement is the current line opens at level 0.
-void open_unit() {
-  d.state = split_state::inside_unit;
-  d.interface_depth = 0;
-  d.nesting_depth = 0;
-  d.levels[0] = open_level{unit_name.kind, false};
-  cond.lowest_since_unit = cond.depth;
+void open_unit(split_run& split) {
+  driver_state& driver = split.driver;
+  driver.state = split_state::inside_unit;
+  driver.interface_depth = 0;
+  driver.nesting_depth = 0;
+  driver.levels[0] = open_level{split.unit_name.kind, false};
+  split.conditionals.lowest_since_unit = split.conditionals.depth;
 }
 
 bool level_is_kept(std::int64_t depth) { return depth < max_open_levels; }
 
-open_level& level_at(std::int64_t depth) { return d.levels[static_cast<std::size_t>(depth)]; }
+open_level& level_at(driver_state& driver, std::int64_t depth) {
+  return driver.levels[static_cast<std::size_t>(depth)];
+}
 
 // A unit statement opens a level only where a unit can stand: after the
 // innermost unit's CONTAINS, or as an interface body.
-bool may_open_level() {
-  return d.interface_depth > 0 || !level_is_kept(d.nesting_depth) ||
-         level_at(d.nesting_depth).after_contains;
+bool may_open_level(driver_state& driver) {
+  return driver.interface_depth > 0 || !level_is_kept(driver.nesting_depth) ||
+         level_at(driver, driver.nesting_depth).after_contains;
 }
 
 // A bare END ends any level; an END that names a kind ends only a level of
 // that kind, or one whose kind is not kept.
-bool ends_innermost_level(unit_kind named) {
-  if (named == unit_kind::none || !level_is_kept(d.nesting_depth)) return true;
-  const unit_kind open = level_at(d.nesting_depth).kind;
+bool ends_innermost_level(driver_state& driver, unit_kind named) {
+  if (named == unit_kind::none || !level_is_kept(driver.nesting_depth)) return true;
+  const unit_kind open = level_at(driver, driver.nesting_depth).kind;
   return open == unit_kind::none || open == named;
 }
 
-void hold(const source_line& line, std::string_view field, line_type type) {
-  buffer_line(line);
-  if (!d.held_statement && !is_comment_line(field)) d.held_statement = true;
-  if (!d.held_text && !is_blank_text(line.text)) d.held_text = true;
-  if (type == line_type::interface_start) ++d.interface_depth;
-  if (type == line_type::interface_end) --d.interface_depth;
+split_failure hold(split_run& split, const source_line& line, std::string_view field,
+                   line_type type, line_sink_kind& rest) {
+  driver_state& driver = split.driver;
+  rest = line_sink_kind::held;
+  if (const split_failure failure = buffer_line(split, line); failed(failure)) return failure;
+  if (!driver.held_statement && !is_comment_line(field)) driver.held_statement = true;
+  if (!driver.held_text && !is_blank_text(line.text)) driver.held_text = true;
+  if (type == line_type::interface_start) ++driver.interface_depth;
+  if (type == line_type::interface_end) --driver.interface_depth;
+  return split_failure::none;
 }
 
-void end_unit_written() {
-  park_out_file();
-  d.held_statement = d.held_text = false;
+split_failure end_unit_written(split_run& split) {
+  if (const split_failure failure = park_out_file(split); failed(failure)) return failure;
+  split.driver.held_statement = split.driver.held_text = false;
+  return split_failure::none;
 }
 
 // The file is done: no conditional is open in it. Its selection is kept for
 // lines that may still join it.
-void close_unit_file() {
-  cond.branch_file_selected = flags.unit_selected;
-  end_unit_written();
-  full_reset();
+split_failure close_unit_file(split_run& split) {
+  split.conditionals.branch_file_selected = flags.unit_selected;
+  if (const split_failure failure = end_unit_written(split); failed(failure)) return failure;
+  return full_reset(split);
 }
 
 // The END of a main program, or the END that joined a unit's file: the file
 // stays open while a conditional is.
-void after_end_outside_unit() {
-  if (cond.depth > 0) {
-    d.state = split_state::kept_open;
-    return;
+split_failure after_end_outside_unit(split_run& split) {
+  if (split.conditionals.depth > 0) {
+    split.driver.state = split_state::kept_open;
+    return split_failure::none;
   }
-  cond.end_in_branch = false;
-  end_unit_written();
+  split.conditionals.end_in_branch = false;
+  return end_unit_written(split);
 }
 
-line_sink_kind on_line_outside_unit(const source_line& line, std::string_view field, line_type type) {
-  if (d.interface_depth != 0) {
-    hold(line, field, type);
-    return line_sink_kind::held;
+// The unit statement `line` starts a unit: its file first, then the line.
+split_failure start_unit(split_run& split, const source_line& line, line_sink_kind& rest) {
+  split.conditionals.end_in_branch = false;
+  if (const split_failure failure = start_prog_unit(split, split.unit_name.view()); failed(failure))
+    return failure;
+  if (const split_failure failure = write(split, line, rest); failed(failure)) return failure;
+  open_unit(split);
+  split.driver.held_statement = split.driver.held_text = false;
+  return split_failure::none;
+}
+
+// An END outside any unit: the held lines and the END go to a file.
+split_failure end_outside_unit(split_run& split, const source_line& line, line_sink_kind& rest) {
+  if (split.conditionals.end_in_branch) {
+    // The other branches' end of the last unit: its file takes the held
+    // lines and this END, under that file's selection.
+    resume_unit_selection(split.conditionals.branch_file_selected);
+    if (const split_failure failure = flush_buffer(split); failed(failure)) return failure;
+  } else {
+    // The held lines and this END are a main program without PROGRAM.
+    if (const split_failure failure = start_anonymous_prog_unit(split, anonymous_type::anonymous_main);
+        failed(failure))
+      return failure;
   }
+  if (const split_failure failure = write(split, line, rest); failed(failure)) return failure;
+  return after_end_outside_unit(split);
+}
+
+split_failure on_line_outside_unit(split_run& split, const source_line& line,
+                                   std::string_view field, line_type type, line_sink_kind& rest) {
+  if (split.driver.interface_depth != 0) return hold(split, line, field, type, rest);
   switch (type) {
     case line_type::interface_start:
     case line_type::interface_end:
@@ -268,158 +260,158 @@ line_sink_kind on_line_outside_unit(const source_line& line, std::string_view fi
     case line_type::contains_statement:
     case line_type::conditional_start:
     case line_type::conditional_end:
-      hold(line, field, type);
-      return line_sink_kind::held;
-    case line_type::prog_unit_start: {
-      cond.end_in_branch = false;
-      start_prog_unit(unit_name.view());
-      const line_sink_kind sink = write(line);
-      open_unit();
-      d.held_statement = d.held_text = false;
-      return sink;
-    }
-    case line_type::prog_unit_end: {
-      if (cond.end_in_branch) {
-        // The other branches' end of the last unit: its file takes the held
-        // lines and this END, under that file's selection.
-        flags.unit_selected = cond.branch_file_selected;
-        flush_buffer();
-      } else {
-        // The held lines and this END are a main program without PROGRAM.
-        start_anonymous_prog_unit(anonymous_type::anonymous_main);
-      }
-      const line_sink_kind sink = write(line);
-      after_end_outside_unit();
-      return sink;
-    }
+      return hold(split, line, field, type, rest);
+    case line_type::prog_unit_start:
+      return start_unit(split, line, rest);
+    case line_type::prog_unit_end:
+      return end_outside_unit(split, line, rest);
   }
-  report_unexpected("*** INTERNAL ERROR, UNEXP. LINE TYPE I", type);
-  return line_sink_kind::dropped;
+  report_unexpected("*** INTERNAL ERROR, UNEXP. LINE TYPE I", type, rest);
+  return split_failure::none;
 }
 
 // The END of the unit at level 0.
-void end_unit() {
+split_failure end_unit(split_run& split) {
+  conditional_state& conditionals = split.conditionals;
   // One branch's END: the innermost conditional open was opened after the
   // unit's statement. Outside every conditional this is false.
-  cond.end_in_branch = cond.depth > cond.lowest_since_unit;
-  if (cond.depth > 0) {
-    d.state = split_state::kept_open;
-    d.interface_depth = 0;
-    return;
+  conditionals.end_in_branch = conditionals.depth > conditionals.lowest_since_unit;
+  if (conditionals.depth > 0) {
+    split.driver.state = split_state::kept_open;
+    split.driver.interface_depth = 0;
+    return split_failure::none;
   }
-  close_unit_file();
+  return close_unit_file(split);
 }
 
-line_sink_kind on_line_inside_unit(const source_line& line, line_type type) {
+split_failure on_line_inside_unit(split_run& split, const source_line& line, line_type type,
+                                  line_sink_kind& rest) {
+  driver_state& driver = split.driver;
   switch (type) {
     case line_type::interface_start:
-      ++d.interface_depth;
-      return write(line);
+      ++driver.interface_depth;
+      return write(split, line, rest);
     case line_type::interface_end:
-      --d.interface_depth;
-      return write(line);
+      --driver.interface_depth;
+      return write(split, line, rest);
     case line_type::other_line:
     case line_type::conditional_start:
     case line_type::conditional_end:
-      return write(line);
+      return write(split, line, rest);
     case line_type::contains_statement:
-      if (level_is_kept(d.nesting_depth)) level_at(d.nesting_depth).after_contains = true;
-      return write(line);
+      if (level_is_kept(driver.nesting_depth))
+        level_at(driver, driver.nesting_depth).after_contains = true;
+      return write(split, line, rest);
     case line_type::prog_unit_start:
-      if (may_open_level()) {
-        ++d.nesting_depth;
-        if (level_is_kept(d.nesting_depth))
-          level_at(d.nesting_depth) = open_level{unit_name.kind, false};
+      if (may_open_level(driver)) {
+        ++driver.nesting_depth;
+        if (level_is_kept(driver.nesting_depth))
+          level_at(driver, driver.nesting_depth) = open_level{split.unit_name.kind, false};
       }
-      return write(line);
+      return write(split, line, rest);
     case line_type::prog_unit_end: {
-      const line_sink_kind sink = write(line);
-      if (!ends_innermost_level(unit_name.kind)) return sink;
-      if (d.nesting_depth > 0) {
-        --d.nesting_depth;
-      } else {
-        // The file stays parked, so the rest of a long END still reaches it.
-        end_unit();
+      if (const split_failure failure = write(split, line, rest); failed(failure)) return failure;
+      if (!ends_innermost_level(driver, split.unit_name.kind)) return split_failure::none;
+      if (driver.nesting_depth > 0) {
+        --driver.nesting_depth;
+        return split_failure::none;
       }
-      return sink;
+      // The file stays parked, so the rest of a long END still reaches it.
+      return end_unit(split);
     }
   }
-  report_unexpected("*** INTERNAL ERROR, UNEXP. TOKEN TYPE II", type);
-  return line_sink_kind::dropped;
+  report_unexpected("*** INTERNAL ERROR, UNEXP. TOKEN TYPE II", type, rest);
+  return split_failure::none;
 }
 
-line_sink_kind on_line_kept_open(const source_line& line, line_type type) {
+split_failure on_line_kept_open(split_run& split, const source_line& line, line_type type,
+                                line_sink_kind& rest) {
+  driver_state& driver = split.driver;
   switch (type) {
     case line_type::interface_start:
-      ++d.interface_depth;
-      return write(line);
+      ++driver.interface_depth;
+      return write(split, line, rest);
     case line_type::interface_end:
-      --d.interface_depth;
-      return write(line);
+      --driver.interface_depth;
+      return write(split, line, rest);
     case line_type::other_line:
     case line_type::contains_statement:
     case line_type::conditional_start:
     case line_type::prog_unit_end:  // the END of statements outside any unit
-      return write(line);
-    case line_type::conditional_end: {
-      const line_sink_kind sink = write(line);
-      if (cond.depth == 0) close_unit_file();
-      return sink;
-    }
-    case line_type::prog_unit_start: {
+      return write(split, line, rest);
+    case line_type::conditional_end:
+      if (const split_failure failure = write(split, line, rest); failed(failure)) return failure;
+      if (split.conditionals.depth == 0) return close_unit_file(split);
+      return split_failure::none;
+    case line_type::prog_unit_start:
       // A unit joining the file: no file, no notice, the file's selection.
-      const line_sink_kind sink = write(line);
-      if (d.interface_depth == 0) open_unit();
-      return sink;
-    }
+      if (const split_failure failure = write(split, line, rest); failed(failure)) return failure;
+      if (driver.interface_depth == 0) open_unit(split);
+      return split_failure::none;
   }
-  report_unexpected("*** INTERNAL ERROR, UNEXP. TOKEN TYPE II", type);
-  return line_sink_kind::dropped;
+  report_unexpected("*** INTERNAL ERROR, UNEXP. TOKEN TYPE II", type, rest);
+  return split_failure::none;
 }
 
-}  // namespace
+// A further piece of a line goes where the line's first piece went.
+split_failure pass_on_rest_of_line(split_run& split, const source_line& line, line_sink_kind rest) {
+  switch (rest) {
+    case line_sink_kind::held:
+      if (!is_blank_text(line.text)) split.driver.held_text = true;
+      return buffer_line(split, line);
+    case line_sink_kind::written:
+      return write_rest_of_line(split, line);
+    case line_sink_kind::dropped:
+      break;
+  }
+  return split_failure::none;
+}
 
-void process_in_file(std::int32_t file_index) {
-  full_reset();
-  cond = conditional_state{};
+// Every line of the input, then the end of the input.
+split_failure split_input(split_run& split) {
+  if (const split_failure failure = full_reset(split); failed(failure)) return failure;
+  split.conditionals = conditional_state{};
   const std::size_t field_end = statement_field_end();
   source_line line{};
   line_sink_kind rest_of_line = line_sink_kind::dropped;
   bool first_line = true;
-  while (read_one_line(line, file_index)) {
+  split_failure failure = split_failure::none;
+  while (read_one_line(split, line, failure)) {
     if (!line.first_piece) {
-      switch (rest_of_line) {
-        case line_sink_kind::held:
-          buffer_line(line);
-          if (!is_blank_text(line.text)) d.held_text = true;
-          break;
-        case line_sink_kind::written: write_rest_of_line(line); break;
-        case line_sink_kind::dropped: break;
-      }
+      failure = pass_on_rest_of_line(split, line, rest_of_line);
+      if (failed(failure)) return failure;
       continue;
     }
     const std::string_view text = classified_text(line.text, first_line);
     first_line = false;
     const std::string_view field = text.substr(0, std::min(text.size(), field_end));
-    const line_type type = classify(field);
-    count_conditional(type);
-    switch (d.state) {
+    const line_type type = classify(field, split.unit_name);
+    count_conditional(split.conditionals, type);
+    switch (split.driver.state) {
       case split_state::outside_unit:
-        rest_of_line = on_line_outside_unit(line, field, type);
+        failure = on_line_outside_unit(split, line, field, type, rest_of_line);
         break;
       case split_state::inside_unit:
-        rest_of_line = on_line_inside_unit(line, type);
+        failure = on_line_inside_unit(split, line, type, rest_of_line);
         break;
       case split_state::kept_open:
-        rest_of_line = on_line_kept_open(line, type);
+        failure = on_line_kept_open(split, line, type, rest_of_line);
         break;
     }
+    if (failed(failure)) return failure;
   }
-  if (d.state == split_state::outside_unit) {
-    finish_input(d.held_statement, d.held_text);
-  } else {
-    close_out_file();  // a conditional still open simply ends with the file
-  }
+  if (failed(failure)) return failure;
+  if (split.driver.state == split_state::outside_unit)
+    return finish_input(split, split.driver.held_statement, split.driver.held_text);
+  return close_out_file(split);  // a conditional still open simply ends with the file
+}
+
+}  // namespace
+
+bool process_in_file(split_run& split, std::int32_t file_index) {
+  const split_failure failure = split_input(split);
+  report_failure(split, failure, file_index);
+  return !failed(failure);
 }
 
 }  // namespace kerfit

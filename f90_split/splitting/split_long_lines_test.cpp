@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "f90_split/front_end/captured_output.h"
-#include "f90_split/splitting/held_store.h"
 #include "f90_split/splitting/line_input.h"
-#include "f90_split/splitting/line_reader.h"
 #include "f90_split/splitting/split_driver.h"
+#include "f90_split/splitting/split_failure.h"
+#include "f90_split/splitting/split_run.h"
 #include "f90_split/splitting/test_files.h"
 
 namespace kerfit {
@@ -29,22 +29,18 @@ class LongLines : public ::testing::Test {
     init_run_state();
     cmd_options.silent = true;
     output_.clear();
-    set_input_sizes(256, 16);
-  }
-  void TearDown() override {
-    set_input_sizes(line_reader::default_block, held_store::default_memory_limit);
   }
 
-  static void split(std::string_view input) {
+  void split(std::string_view input) {
     testing::write_file("in.f", input);
     cmd_options.num_in_files = 1;
     set_padded(cmd_options.in_file_name[0], "in.f");
     set_padded(cmd_options.in_file_name_typed[0], "in.f");
     cmd_options.in_file_name_len[0] = 4;
     buffer.in_unit = file_unit;
-    open_in_file(1);
-    process_in_file(1);
-    close_in_file(1);
+    ASSERT_EQ(open_in_file(run_, 1), split_failure::none);
+    EXPECT_TRUE(process_in_file(run_, 1));
+    EXPECT_EQ(close_in_file(run_), split_failure::none);
   }
 
   static std::vector<std::string> files_made() {
@@ -57,6 +53,7 @@ class LongLines : public ::testing::Test {
 
   testing::scratch_dir dir_;
   testing::captured_output output_;
+  split_run run_{256, 16};  // a small read block and held lines' memory
 };
 
 TEST_F(LongLines, TheRestOfAnUnselectedUnitsEndGoesNowhere) {

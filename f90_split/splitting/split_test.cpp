@@ -7,13 +7,18 @@
 #include <cstdint>
 #include <iterator>
 #include <cstring>
+#include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "f90_split/front_end/captured_output.h"
 #include "f90_split/splitting/file_layer.h"
 #include "f90_split/splitting/line_input.h"
+#include "f90_split/splitting/out_file.h"
 #include "f90_split/splitting/split_driver.h"
+#include "f90_split/splitting/split_failure.h"
+#include "f90_split/splitting/split_run.h"
 #include "f90_split/splitting/test_files.h"
 
 namespace kerfit {
@@ -21,11 +26,14 @@ namespace {
 
 class Split : public ::testing::Test {
  protected:
+  // A fresh run: the run-state records as the process starts, and a new
+  // split_run.
   void SetUp() override {
     cmd_options = {};
     flags = {};
     buffer = {};
     init_run_state();
+    run_.emplace();
     output_.clear();
   }
   void TearDown() override { set_before_create_hook(nullptr); }
@@ -37,16 +45,28 @@ class Split : public ::testing::Test {
   }
 
   // Writes `input` to in.f in the scratch directory and splits it.
-  static void split(std::string_view input) {
+  void split(std::string_view input) {
     testing::write_file("in.f", input);
-    split_in_f();
+    name_input("in.f");
+    EXPECT_TRUE(split_as_a_run());
   }
 
-  static void split_in_f() {
-    name_input("in.f");
-    open_in_file(1);
-    process_in_file(1);
-    close_in_file(1);
+  // Splits the named input as run_kerfit splits each input: false at an input
+  // or output failure, whose message is then printed and the output file
+  // closed with what it holds, as the run ends.
+  bool split_as_a_run() {
+    if (const split_failure failure = open_in_file(*run_, 1); failed(failure))
+      return end_run_at(failure);
+    if (!process_in_file(*run_, 1)) return end_run_at(split_failure::none);  // printed already
+    if (const split_failure failure = close_in_file(*run_); failed(failure))
+      return end_run_at(failure);
+    return true;
+  }
+
+  bool end_run_at(split_failure failure) {
+    report_failure(*run_, failure, 1);
+    abandon_output(*run_);
+    return false;
   }
 
   // Makes `name` the one input file of the run.
@@ -68,6 +88,7 @@ class Split : public ::testing::Test {
 
   testing::scratch_dir dir_;
   testing::captured_output output_;
+  std::optional<split_run> run_;
 };
 
 const std::string two_units =
@@ -122,9 +143,10 @@ TEST_F(Split, WriteLineDropsLinesOfAnUnselectedUnit) {
   flags.unit_selected = false;
   constexpr std::string_view bytes = "      X = 1\n";
   const source_line line{bytes.substr(0, 11), line_end::lf, true, bytes};
-  write_line(line);  // no file is open and nothing is reported
-  buffer_line(line);
-  flush_buffer();
+  // No file is open, and nothing is reported.
+  EXPECT_EQ(write_line(*run_, line), split_failure::none);
+  EXPECT_EQ(buffer_line(*run_, line), split_failure::none);
+  EXPECT_EQ(flush_buffer(*run_), split_failure::none);
   EXPECT_EQ(buffer.held_count, 0);
   EXPECT_EQ(output_.err(), "");
   EXPECT_EQ(files_made(), std::vector<std::string>{"keep.for"});
@@ -134,19 +156,20 @@ TEST_F(Split, WriteLineDropsLinesOfAnUnselectedUnit) {
 TEST_F(Split, LineAndHeldCountsGoPastTwoToTheThirtyFirst) {
   testing::write_file("in.f", "C     one\nC     two\n");
   name_input("in.f");
-  open_in_file(1);
+  ASSERT_EQ(open_in_file(*run_, 1), split_failure::none);
   constexpr std::int64_t past_int32 = std::int64_t{1} << 31;
   buffer.line_number = past_int32 - 1;
   buffer.held_count = past_int32 - 1;
   source_line line{};
-  ASSERT_TRUE(read_one_line(line, 1));
-  buffer_line(line);
+  split_failure failure = split_failure::none;
+  ASSERT_TRUE(read_one_line(*run_, line, failure));
+  EXPECT_EQ(buffer_line(*run_, line), split_failure::none);
   EXPECT_EQ(buffer.line_number, past_int32);
   EXPECT_EQ(buffer.held_count, past_int32);
-  ASSERT_TRUE(read_one_line(line, 1));
+  ASSERT_TRUE(read_one_line(*run_, line, failure));
   EXPECT_EQ(buffer.line_number, past_int32 + 1);
-  drop_held_lines();
-  close_in_file(1);
+  EXPECT_EQ(drop_held_lines(*run_), split_failure::none);
+  EXPECT_EQ(close_in_file(*run_), split_failure::none);
 }
 
 // With no -e name and no name taken, the files in the order they were made
@@ -502,63 +525,52 @@ TEST_F(Split, JoinedLinesFollowTheSelectionOfTheFileTheyJoin) {
   }
 }
 
-using SplitDeathTest = Split;
-
-TEST_F(SplitDeathTest, MissingInputGivesTheNoticeThenTheError) {
-  set_line_sink(nullptr);
-  cmd_options.num_in_files = 1;
-  std::memcpy(cmd_options.in_file_name[0].data(), "none.f", 6);
-  std::memcpy(cmd_options.in_file_name_typed[0].data(), "none.f", 6);
-  cmd_options.in_file_name_len[0] = 6;
-  buffer.in_unit = file_unit;
-  EXPECT_EXIT(open_in_file(1), ::testing::ExitedWithCode(1),
-              "^  \\*\\*\\* Unable to open input file: none.f\n$");
+// Input and output failures end the run: the split stops where the failure
+// happened, its message is printed, and what was written stays.
+TEST_F(Split, MissingInputGivesTheNoticeThenTheError) {
+  name_input("none.f");
+  EXPECT_FALSE(split_as_a_run());
+  EXPECT_EQ(output_.out(), "  Opening input file: none.f\n");
+  EXPECT_EQ(output_.err(), "  *** Unable to open input file: none.f\n");
 }
 
 // A directory named as input: an error on that input either way.
-TEST_F(SplitDeathTest, ADirectoryAsInputIsAReadErrorOnLineOne) {
-  set_line_sink(nullptr);
+TEST_F(Split, ADirectoryAsInputIsAReadErrorOnLineOne) {
   std::filesystem::create_directory("src.f");
   name_input("src.f");
-  EXPECT_EXIT(
-      {
-        open_in_file(1);
-        process_in_file(1);
-      },
-      ::testing::ExitedWithCode(1),
-      testing::directories_open_for_reading()
-          ? "^  \\*\\*\\* Error reading line            1  from file src.f\n$"
-          : "^  \\*\\*\\* Unable to open input file: src.f\n$");
+  EXPECT_FALSE(split_as_a_run());
+  EXPECT_EQ(output_.err(), testing::directories_open_for_reading()
+                               ? "  *** Error reading line            1  from file src.f\n"
+                               : "  *** Unable to open input file: src.f\n");
 }
 
-TEST_F(SplitDeathTest, ALineNumberPastTwoToTheThirtyFirstIsQuotedWhole) {
+TEST_F(Split, ALineNumberPastTwoToTheThirtyFirstIsQuotedWhole) {
   if (!testing::directories_open_for_reading()) GTEST_SKIP() << "a directory cannot be opened to fail a read";
-  set_line_sink(nullptr);
   std::filesystem::create_directory("src.f");
   name_input("src.f");
+  ASSERT_EQ(open_in_file(*run_, 1), split_failure::none);
+  buffer.line_number = (std::int64_t{1} << 31) - 1;
   source_line line{};
-  EXPECT_EXIT(
-      {
-        open_in_file(1);
-        buffer.line_number = (std::int64_t{1} << 31) - 1;
-        (void)read_one_line(line, 1);
-      },
-      ::testing::ExitedWithCode(1),
-      "^  \\*\\*\\* Error reading line   2147483648  from file src.f\n$");
+  split_failure failure = split_failure::none;
+  EXPECT_FALSE(read_one_line(*run_, line, failure));
+  EXPECT_EQ(failure, split_failure::input_not_read);
+  report_failure(*run_, failure, 1);
+  EXPECT_EQ(output_.err(), "  *** Error reading line   2147483648  from file src.f\n");
 }
 
-TEST_F(SplitDeathTest, AWriteFailureStopsTheRunKeepingWhatWasWritten) {
+TEST_F(Split, AWriteFailureStopsTheRunKeepingWhatWasWritten) {
   if (!testing::can_limit_file_size()) GTEST_SKIP() << "no limit on file sizes to make a write fail";
-  set_line_sink(nullptr);
   std::string body;
   for (int i = 0; i < 40000; ++i) body += "      X = X + 1\n";  // about 640 kB
   testing::write_file("in.f", "      SUBROUTINE BIG\n" + body + "      END\n");
-  EXPECT_EXIT(
-      {
-        testing::limit_file_size(100 * 1024);
-        split_in_f();
-      },
-      ::testing::ExitedWithCode(1), "  \\*\\*\\* Error writing line +[0-9]+  to file big.for\n$");
+  name_input("in.f");
+  {
+    const testing::file_size_limit limit(100 * 1024);
+    EXPECT_FALSE(split_as_a_run());
+  }
+  EXPECT_TRUE(std::regex_match(
+      output_.err(), std::regex(R"(  \*\*\* Error writing line +[0-9]+  to file big\.for\n)")))
+      << output_.err();
   EXPECT_GT(std::filesystem::file_size("big.for"), 0U);
   EXPECT_LE(std::filesystem::file_size("big.for"), 100U * 1024U);
 }
@@ -566,9 +578,8 @@ TEST_F(SplitDeathTest, AWriteFailureStopsTheRunKeepingWhatWasWritten) {
 // Output goes out in large blocks, so a write can fail well after the line it
 // holds was given to the file, or only when the file is closed. The message
 // quotes the last line given to the failing file, whatever line is being read.
-TEST_F(SplitDeathTest, AFailedWriteQuotesTheLastLineGivenToThatFile) {
+TEST_F(Split, AFailedWriteQuotesTheLastLineGivenToThatFile) {
   if (!testing::can_limit_file_size()) GTEST_SKIP() << "no limit on file sizes to make a write fail";
-  set_line_sink(nullptr);
   std::string unit_a = "      SUBROUTINE A\n";
   for (int i = 0; i < 1000; ++i) unit_a += "      X = X + 1\n";
   unit_a += "      END\n";  // line 1002, about 16 kB in all
@@ -582,22 +593,23 @@ TEST_F(SplitDeathTest, AFailedWriteQuotesTheLastLineGivenToThatFile) {
       // a.for goes to disk at its END: the failing write holds lines far
       // before line 1002, but 1002 was the last line given to the file.
       {unit_a + "C     b follows\n      SUBROUTINE B\n      END\n",
-       "^  \\*\\*\\* Error writing line         1002  to file a.for\n$"},
+       "  *** Error writing line         1002  to file a.for\n"},
       // Trailing comments reach a.for only when it is closed at the end of the
       // input; the last of them, line 1000 after a's END, was given last.
       {"      SUBROUTINE A\n      END\n" + trailing,
-       "^  \\*\\*\\* Error writing line         1000  to file a.for\n$"},
+       "  *** Error writing line         1000  to file a.for\n"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.message);
-    std::filesystem::remove("a.for");
+    testing::scratch_dir row_dir;
+    SetUp();
     testing::write_file("in.f", r.input);
-    EXPECT_EXIT(
-        {
-          testing::limit_file_size(8192);
-          split_in_f();
-        },
-        ::testing::ExitedWithCode(1), r.message.data());
+    name_input("in.f");
+    {
+      const testing::file_size_limit limit(8192);
+      EXPECT_FALSE(split_as_a_run());
+    }
+    EXPECT_EQ(output_.err(), r.message);
     EXPECT_EQ(std::filesystem::file_size("a.for"), 8192U);  // what reached the disk stays
   }
 }

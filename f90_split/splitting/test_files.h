@@ -59,7 +59,19 @@ bool spill_file_is_listed();
 // (test_files_posix_test.cpp, test_files_windows_test.cpp).
 bool can_limit_file_size();
 
-// Makes writes that would grow a file of this process past `bytes` fail.
-void limit_file_size(std::uint64_t bytes);
+// While it lives, writes that would grow a file of this process past `bytes`
+// fail, where the platform can limit file sizes; the earlier limit comes back
+// at its end.
+class file_size_limit {
+ public:
+  explicit file_size_limit(std::uint64_t bytes);
+  file_size_limit(const file_size_limit&) = delete;
+  file_size_limit& operator=(const file_size_limit&) = delete;
+  ~file_size_limit();
+
+ private:
+  std::uint64_t earlier_ = 0;
+  void (*earlier_handler_)(int) = nullptr;
+};
 
 }  // namespace kerfit::testing

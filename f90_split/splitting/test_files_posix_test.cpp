@@ -16,11 +16,21 @@ bool spill_file_is_listed() { return false; }
 
 bool can_limit_file_size() { return true; }
 
-void limit_file_size(std::uint64_t bytes) {
-  std::signal(SIGXFSZ, SIG_IGN);
+// Only the soft limit is lowered, so that it can be raised again.
+file_size_limit::file_size_limit(std::uint64_t bytes) : earlier_handler_(std::signal(SIGXFSZ, SIG_IGN)) {
   rlimit limit{};
-  limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(bytes);
+  getrlimit(RLIMIT_FSIZE, &limit);
+  earlier_ = static_cast<std::uint64_t>(limit.rlim_cur);
+  limit.rlim_cur = static_cast<rlim_t>(bytes);
   setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+file_size_limit::~file_size_limit() {
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = static_cast<rlim_t>(earlier_);
+  setrlimit(RLIMIT_FSIZE, &limit);
+  std::signal(SIGXFSZ, earlier_handler_);
 }
 
 }  // namespace kerfit::testing

@@ -12,6 +12,8 @@ bool spill_file_is_listed() { return true; }
 
 bool can_limit_file_size() { return false; }
 
-void limit_file_size(std::uint64_t /*bytes*/) {}
+file_size_limit::file_size_limit(std::uint64_t /*bytes*/) {}
+
+file_size_limit::~file_size_limit() = default;
 
 }  // namespace kerfit::testing

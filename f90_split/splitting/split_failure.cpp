@@ -1,0 +1,63 @@
+#include "f90_split/splitting/split_failure.h"
+
+#include "f90_split/front_end/message.h"
+#include "f90_split/splitting/line_input.h"
+#include "f90_split/splitting/out_file.h"
+#include "f90_split/splitting/split_run.h"
+
+namespace kerfit {
+
+void report_failure(const split_run& split, split_failure failure, std::int32_t file_index) {
+  if (!failed(failure)) return;
+  message_line message(out_stream::err);
+  switch (failure) {
+    case split_failure::none:
+      break;
+    case split_failure::input_not_opened:
+      message.text(" *** Unable to open input file: ").text(input_name(split, file_index));
+      break;
+    case split_failure::input_not_read:
+      message.text(" *** Error reading line ")
+          .number(buffer.line_number + 1)
+          .text(" from file ")
+          .text(input_name(split, file_index));
+      break;
+    case split_failure::input_not_closed:
+      message.text(" *** Unable to close input file: ").text(input_name(split, file_index));
+      break;
+    case split_failure::line_not_held:
+      // A run bound for the store always ends with the line held last.
+      message.text(" *** Unable to hold line ")
+          .number(split.input.last_held_line)
+          .text(" in a temporary file");
+      break;
+    case split_failure::line_not_written:
+      // Output goes out in large blocks, so the write that failed may hold
+      // earlier lines: the message quotes the last line given to the file.
+      message.text(" *** Error writing line ")
+          .number(split.input.last_line_given)
+          .text(" to file ")
+          .text(out_file_name_view());
+      break;
+    case split_failure::output_not_created:
+      message.text(" *** Unable to open output file: ")
+          .text(out_file_name_view())
+          .text(" for prog_unit ")
+          .text(output_unit_name(split));
+      break;
+    case split_failure::output_not_closed:
+      message.text(" *** Unable to close output file: ").text(out_file_name_view());
+      break;
+    case split_failure::no_unique_name:
+      message.text(" *** Unable to create unique file name ***");
+      break;
+    case split_failure::unknown_anonymous_type:
+      message.text(" *** Unknown anonymous prog_unit type in line ")
+          .number(buffer.line_number)
+          .text(" - error");
+      break;
+  }
+  message.end();
+}
+
+}  // namespace kerfit

@@ -1,0 +1,142 @@
+// The splitting state of one run: everything kerfit keeps from one line to
+// the next while it splits, in one object. `run_kerfit` makes one `split_run`
+// and hands it down by reference to every step of the split; a test makes a
+// fresh one for each case.
+//
+// Each part is worked on by one file:
+//
+//   input                line_input.cpp    the open input, its reader, the
+//                                          held lines, the lines in hand
+//   output               out_file.cpp      the unit's output file
+//   driver, conditionals split_driver.cpp  where the driver stands, the unit
+//   unit_name                              levels open, the conditionals open
+//
+// The run-state records of the chief header (`cmd_options`, `platform_info`,
+// `flags`, `fake`) and the input-side record `buffer` (line_input.h) are
+// global records of the whole process, as kerfit's design has them; so is
+// what the standard streams and the interrupt handler need (message.h,
+// signals.h).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "f90_split/f90_split.h"
+#include "f90_split/splitting/file_layer.h"
+#include "f90_split/splitting/held_store.h"
+#include "f90_split/splitting/line_reader.h"
+#include "f90_split/splitting/split_failure.h"
+
+namespace kerfit {
+
+// ---------------------------------------------------------------------------
+// The input side (line_input.cpp)
+// ---------------------------------------------------------------------------
+
+// Where a run of lines in hand goes.
+enum class run_sink : std::uint8_t {
+  none,     // no run in hand
+  holding,  // into the held-line store
+  writing,  // into the output file
+};
+
+// Lines bound for the same place that lie one after another in the read
+// block go on as one run: one copy (or one write) per run, not per line. A
+// run is passed on before the block moves, and before anything else touches
+// the held store or the output file.
+struct line_run {
+  run_sink sink = run_sink::none;
+  const char* begin = nullptr;
+  const char* end = nullptr;
+};
+
+struct input_state {
+  input_state(std::size_t read_block, std::size_t held_memory)
+      : reader(read_block), held(held_memory) {}
+
+  input_file file;
+  bool opened_as_typed = false;  // the input's name in messages is the typed one
+  line_reader reader;
+  held_store held;
+  std::int64_t last_held_line = 0;   // `line_number` of the line held last
+  std::int64_t last_line_given = 0;  // `line_number` of the last line given to the output file
+  line_run in_hand;
+  // Why the reader stopped at a block edge: passing on the lines in hand
+  // before the block moved failed.
+  split_failure settle_failure = split_failure::none;
+};
+
+// ---------------------------------------------------------------------------
+// The output side (out_file.cpp)
+// ---------------------------------------------------------------------------
+
+struct output_state {
+  output_file file;     // open only while a selected unit is, or parked
+  bool parked = false;  // `file` is open but its unit has ended
+  // The name of the unit whose file was made last (empty: a unit without a
+  // name of its own), for the message when making it fails.
+  std::string_view unit_name;
+};
+
+// ---------------------------------------------------------------------------
+// The splitting driver (split_driver.cpp)
+// ---------------------------------------------------------------------------
+
+enum class split_state : std::uint8_t {
+  outside_unit,  // no unit open: lines are held for the next one
+  inside_unit,   // a unit is open: lines are written to its file
+  kept_open,     // a unit ended inside a conditional: lines are written to its file
+};
+
+// One unit level open in the current file: the unit itself, or one contained
+// in it or declared in an interface block.
+struct open_level {
+  unit_kind kind = unit_kind::none;  // of its first unit statement
+  bool after_contains = false;       // its CONTAINS has been seen
+};
+
+// The driver's working values, reset after each unit's file is done.
+struct driver_state {
+  split_state state = split_state::outside_unit;
+  // Interface blocks open: outside a unit and in kept_open, those of a main
+  // program, whose interface bodies are no units of their own; inside a unit,
+  // those of the unit, in which a unit statement is an interface body.
+  std::int64_t interface_depth = 0;
+  std::int64_t nesting_depth = 0;  // levels open inside the unit
+  // levels[0] is the unit. Deeper levels than these are only counted: any
+  // END ends one, and any unit statement in one opens another.
+  std::array<open_level, max_open_levels> levels{};
+  bool held_statement = false;  // some held line is a statement
+  bool held_text = false;       // some held line is not blank in every byte
+};
+
+// Preprocessor conditionals, kept across units for the whole input.
+struct conditional_state {
+  std::int64_t depth = 0;              // conditionals open; more #endif than #if count as none
+  std::int64_t lowest_since_unit = 0;  // the lowest depth since the open unit's statement
+  bool end_in_branch = false;          // the last unit's END was one branch's END
+  bool branch_file_selected = false;   // the -e selection of that unit's file
+};
+
+// ---------------------------------------------------------------------------
+// The whole
+// ---------------------------------------------------------------------------
+
+struct split_run {
+  // The sizes are those of the read block and of the held lines' memory
+  // part; tests make them small so that short inputs cross block edges and
+  // spill.
+  explicit split_run(std::size_t read_block = line_reader::default_block,
+                     std::size_t held_memory = held_store::default_memory_limit)
+      : input(read_block, held_memory) {}
+
+  input_state input;
+  output_state output;
+  driver_state driver;
+  conditional_state conditionals;
+  unit_name_field_t unit_name;  // what the classifier gave for the current line
+};
+
+}  // namespace kerfit
