@@ -28,13 +28,12 @@
 #include "f90_split/recognition/char_classes.h"
 #include "f90_split/recognition/conditional_line.h"
 #include "f90_split/recognition/token.h"
+#include "f90_split/recognition/token_scan.h"
 #include "f90_split/recognition/tokenizer_free.h"
 #include "f90_split/recognition/unit_kind.h"
 
 namespace kerfit {
 namespace {
-
-bool is_word(const token& tok, std::string_view word) { return tok.text.view() == word; }
 
 // True when the first significant character one past `pos` is a letter. It
 // looks one character beyond the one that ended the keyword, so with the
@@ -44,17 +43,8 @@ bool is_next_lexeme_a_name(std::string_view line, std::size_t pos) {
   return is_alpha(next_non_blank_non_comment(line, look));
 }
 
-// True when the next token is of type `want`; then `pos` moves past it.
-bool is_token_of_type(std::string_view line, std::size_t& pos, token_type want) {
-  std::size_t copy = pos;
-  token tok;
-  if (!get_next_token_free(line, copy, tok) || tok.type != want) return false;
-  pos = copy;
-  return true;
-}
-
 bool is_interface_keyword_free(std::string_view line, std::size_t& pos) {
-  return is_token_of_type(line, pos, token_type::interface_keyword);
+  return is_token_of_type<get_next_token_free>(line, pos, token_type::interface_keyword);
 }
 
 // ABSTRACT INTERFACE opens an interface block like INTERFACE does.
@@ -77,19 +67,6 @@ void take_name(std::string_view line, std::size_t pos, unit_name_field_t& name) 
   name.len = tok.text.len;
 }
 
-// Steps `pos` over a balanced parenthesised group that starts at "(" and
-// stands at `pos`. False, `pos` undefined, when the line ends first.
-bool skip_parenthesised(std::string_view line, std::size_t& pos) {
-  token tok;
-  int depth = 0;
-  while (get_next_token_free(line, pos, tok)) {
-    if (is_word(tok, "(")) ++depth;
-    if (is_word(tok, ")")) --depth;
-    if (depth <= 0) return depth == 0;
-  }
-  return false;
-}
-
 // True when the next token is a unit keyword; `pos` then stands just past it
 // (past DATA for BLOCK DATA), not past the name, and `name.kind` is the
 // keyword's kind. The name is the whole next lexeme when a letter follows the
@@ -109,8 +86,8 @@ bool is_prog_unit_keyword_free(std::string_view line, std::size_t& pos, unit_nam
     std::size_t after_parent = copy;
     token next;
     if (get_next_token_free(line, after_parent, next) && is_word(next, "(")) {
-      after_parent = copy;
-      if (skip_parenthesised(line, after_parent) && is_next_lexeme_a_name(line, after_parent))
+      if (skip_parenthesised<get_next_token_free>(line, after_parent) &&
+          is_next_lexeme_a_name(line, after_parent))
         take_name(line, after_parent, name);
       return true;
     }

@@ -15,6 +15,7 @@
 
 #include "f90_split/recognition/char_classes.h"
 #include "f90_split/recognition/keyword_set.h"
+#include "f90_split/recognition/token_scan.h"
 #include "f90_split/recognition/tokenizer_free.h"
 #include "f90_split/recognition/unit_kind.h"
 
@@ -98,24 +99,10 @@ bool ends_unit_word(std::string_view line, std::size_t current, std::string_view
   return word == "submodule" && line[after] == '(';
 }
 
-bool is_word(const token& tok, std::string_view word) { return tok.text.view() == word; }
-
 bool is_name_char(char c) { return is_alpha(c) || is_numeric(c) || c == '_' || c == '$'; }
 
 bool next_is_alpha(std::string_view line, std::size_t pos) {
   return is_alpha(next_non_blank_non_comment(line, pos));
-}
-
-// Steps over the rest of a parenthesised group whose "(" has been read, to
-// just past the matching ")". False when the line ends first.
-bool skip_parenthesised(std::string_view line, std::size_t& pos) {
-  token tok;
-  for (int depth = 1; depth > 0;) {
-    if (!get_next_token_fixed(line, pos, tok)) return false;
-    if (is_word(tok, "(")) ++depth;
-    if (is_word(tok, ")")) --depth;
-  }
-  return true;
 }
 
 // Whether `tok`, just read (with `pos` past it), can stand in a procedure
@@ -126,7 +113,7 @@ bool passes_in_prefix(std::string_view line, std::size_t& pos, const token& tok)
   if (tok.type == token_type::prefix_keyword) return true;
   if (is_word(tok, "precision") || is_word(tok, "*")) return true;
   if (tok.text.len == 1 && is_numeric(tok.text.chars[0])) return true;
-  if (is_word(tok, "(")) return skip_parenthesised(line, pos);
+  if (is_word(tok, "(")) return skip_parenthesised<get_next_token_fixed>(line, pos);
   return false;
 }
 
@@ -167,14 +154,6 @@ void gather_name(std::string_view line, std::size_t pos, unit_name_field_t& name
   } while (len < name_field && significant_char_at(line, pos) &&
            class_of(line[pos]) != char_class::paren_star);
   name.len = len;
-}
-
-bool is_token_of_type(std::string_view line, std::size_t& pos, token_type want) {
-  std::size_t copy = pos;
-  token tok;
-  if (!get_next_token_fixed(line, copy, tok) || tok.type != want) return false;
-  pos = copy;
-  return true;
 }
 
 }  // namespace
@@ -301,7 +280,7 @@ bool is_prog_unit_keyword_fixed(std::string_view line, std::size_t& pos, unit_na
     std::size_t look = after;
     if (significant_char_at(line, look) && line[look] == '(') {
       ++look;
-      if (skip_parenthesised(line, look) && next_is_alpha(line, look))
+      if (skip_parenthesised<get_next_token_fixed>(line, look) && next_is_alpha(line, look))
         gather_name(line, look, name);
       return true;
     }
@@ -352,11 +331,11 @@ bool prefix_leads_to_unit_fixed(std::string_view line, std::size_t at, std::size
 }
 
 bool is_interface_keyword_fixed(std::string_view line, std::size_t& pos) {
-  return is_token_of_type(line, pos, token_type::interface_keyword);
+  return is_token_of_type<get_next_token_fixed>(line, pos, token_type::interface_keyword);
 }
 
 bool is_end_fixed(std::string_view line, std::size_t& pos) {
-  return is_token_of_type(line, pos, token_type::end_keyword);
+  return is_token_of_type<get_next_token_fixed>(line, pos, token_type::end_keyword);
 }
 
 }  // namespace kerfit
