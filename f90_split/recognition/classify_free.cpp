@@ -177,6 +177,33 @@ bool is_prefixed_function_free(std::string_view line, std::size_t& pos, unit_nam
   return prefix_leads_to_unit(line, copy, pos, name);
 }
 
+// The rest of a statement that begins with END, from just past it. What
+// follows END decides, read once: a unit keyword, INTERFACE, nothing (END
+// alone, perhaps with a comment), or prefix words before FUNCTION. END DO,
+// END IF and «end = 5» are none of these.
+line_type classify_after_end(std::string_view line, std::size_t& pos, unit_name_field_t& name) {
+  std::size_t after_second = pos;
+  token second;
+  if (!get_next_token_free(line, after_second, second)) return line_type::prog_unit_end;
+  switch (second.type) {
+    case token_type::prog_unit_keyword:
+      (void)is_prog_unit_keyword_free(line, pos, name);
+      return line_type::prog_unit_end;
+    case token_type::interface_keyword:
+      return line_type::interface_end;
+    case token_type::prefix_keyword:
+      return prefix_leads_to_unit(line, after_second, pos, name) ? line_type::prog_unit_start
+                                                                 : line_type::other_line;
+    case token_type::end_keyword:
+    case token_type::endprogunit_keyword:
+    case token_type::endinterface_keyword:
+    case token_type::other_token:
+    case token_type::no_token:
+      return line_type::other_line;
+  }
+  return line_type::other_line;
+}
+
 // A statement that the screen let through, its first lexeme at `pos`. Kept
 // out of line, so that the lines the screen turns away do not pay for the
 // registers that these tests take.
@@ -209,32 +236,9 @@ bool is_prefixed_function_free(std::string_view line, std::size_t& pos, unit_nam
       return line_type::prog_unit_end;
     case token_type::endinterface_keyword:
       return line_type::interface_end;
-    case token_type::end_keyword: {
-      // What follows END decides, read once: a unit keyword, INTERFACE,
-      // nothing (END alone, perhaps with a comment), or, as the last test,
-      // prefix words before FUNCTION. END DO, END IF and «end = 5» are none.
+    case token_type::end_keyword:
       pos = after_first;
-      std::size_t after_second = pos;
-      token second;
-      if (!get_next_token_free(line, after_second, second)) return line_type::prog_unit_end;
-      switch (second.type) {
-        case token_type::prog_unit_keyword:
-          (void)is_prog_unit_keyword_free(line, pos, name);
-          return line_type::prog_unit_end;
-        case token_type::interface_keyword:
-          return line_type::interface_end;
-        case token_type::prefix_keyword:
-          return prefix_leads_to_unit(line, after_second, pos, name) ? line_type::prog_unit_start
-                                                                     : line_type::other_line;
-        case token_type::end_keyword:
-        case token_type::endprogunit_keyword:
-        case token_type::endinterface_keyword:
-        case token_type::other_token:
-        case token_type::no_token:
-          return line_type::other_line;
-      }
-      return line_type::other_line;
-    }
+      return classify_after_end(line, pos, name);
     case token_type::prefix_keyword:
       return prefix_leads_to_unit(line, after_first, pos, name) ? line_type::prog_unit_start
                                                                 : line_type::other_line;
