@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -18,13 +19,23 @@ namespace kerfit {
 template <std::size_t N>
 using keyword_set_for = std::conditional_t<(N <= 32), std::uint32_t, std::uint64_t>;
 
+// The length of the longest of `words`.
 template <std::size_t N>
+constexpr std::size_t longest_word(const std::array<std::string_view, N>& words) {
+  std::size_t longest = 0;
+  for (std::string_view word : words) longest = word.size() > longest ? word.size() : longest;
+  return longest;
+}
+
+// Matches the N words it is built from, none longer than `Longest`
+// characters; matcher_of builds one sized to its words.
+template <std::size_t N, std::size_t Longest>
 class keyword_matcher {
   static_assert(N <= 64, "a keyword set holds at most 64 keywords");
 
  public:
   using set = keyword_set_for<N>;
-  static constexpr std::size_t longest = 13;  // the longest keyword kerfit knows
+  static constexpr std::size_t longest = Longest;
   static constexpr int bits = static_cast<int>(sizeof(set) * 8);
   static constexpr set all = N == bits ? ~set{0} : (set{1} << N) - 1;
 
@@ -54,7 +65,7 @@ class keyword_matcher {
   [[nodiscard]] constexpr std::size_t spelled(set live, std::size_t len) const {
     if (len > longest) return N;
     const set whole = live & of_length_[len];
-    return whole == 0 ? N : static_cast<std::size_t>(__builtin_ctzll(whole));
+    return whole == 0 ? N : static_cast<std::size_t>(std::countr_zero(whole));
   }
 
   // The index of the keyword that `text` spells as a whole, or N.
@@ -107,12 +118,19 @@ class three_letter_screen {
   std::array<std::uint32_t, 27 * 27> third_{};
 };
 
-// Builds the matcher for the `word` fields of a table of rows.
+// The `word` fields of a table of rows, in the table's order.
 template <typename Row, std::size_t N>
-constexpr keyword_matcher<N> matcher_for(const std::array<Row, N>& rows) {
+constexpr std::array<std::string_view, N> words_of(const std::array<Row, N>& rows) {
   std::array<std::string_view, N> words{};
   for (std::size_t k = 0; k < N; ++k) words[k] = rows[k].word;
-  return keyword_matcher<N>(words);
+  return words;
+}
+
+// The matcher for `words`, a constant array of string views, sized to the
+// longest of them.
+template <const auto& words>
+constexpr auto matcher_of() {
+  return keyword_matcher<words.size(), longest_word(words)>(words);
 }
 
 }  // namespace kerfit

@@ -65,7 +65,8 @@ constexpr std::array<keyword_row, 23> fixed_keywords{{
 
 // The keyword test runs after every character of every token, so it narrows a
 // set of candidate keywords instead of comparing the text with the table.
-constexpr auto fixed_matcher = matcher_for(fixed_keywords);
+constexpr auto fixed_words = words_of(fixed_keywords);
+constexpr auto fixed_matcher = matcher_of<fixed_words>();
 
 constexpr const keyword_row* keyword_at(std::size_t k) {
   return k < fixed_keywords.size() ? &fixed_keywords[k] : nullptr;

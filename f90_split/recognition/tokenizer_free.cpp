@@ -73,7 +73,8 @@ constexpr std::array<keyword_row, 31> free_keywords{{
     {"end", token_type::end_keyword},
 }};
 
-constexpr auto free_matcher = matcher_for(free_keywords);
+constexpr auto free_words = words_of(free_keywords);
+constexpr auto free_matcher = matcher_of<free_words>();
 constexpr std::size_t not_a_keyword = free_keywords.size();
 
 constexpr token_type keyword_type(std::string_view lexeme) {
@@ -103,7 +104,7 @@ constexpr auto screen_words = [] {
   for (std::string_view word : opening_words) words[k++] = word;
   return words;
 }();
-constexpr keyword_matcher<screen_words.size()> screen_matcher(screen_words);
+constexpr auto screen_matcher = matcher_of<screen_words>();
 static_assert(screen_matcher.find("abstract") != screen_words.size());
 static_assert(screen_matcher.find("abstracts") == screen_words.size());
 
