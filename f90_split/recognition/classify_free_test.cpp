@@ -1,12 +1,10 @@
 // Tests of the free-form line classifier, line by line: the line type, the
-// unit name of a unit start, the per-line flags, and robustness on arbitrary
-// bytes.
+// unit name of a unit start and the per-line flags. Arbitrary bytes are in
+// classify_robustness_test.cpp, for both forms.
 #include "f90_split/recognition/classify_free.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <random>
 #include <string>
 #include <string_view>
 
@@ -426,95 +424,6 @@ TEST(ClassifyLineFree, BlockDataFlagLastsUntilTheNextLine) {
   EXPECT_TRUE(flags.block_data_seen);
   classify_line_free("INTEGER i", name);
   EXPECT_FALSE(flags.block_data_seen);
-}
-
-bool is_line_type(line_type t) {
-  switch (t) {
-    case line_type::prog_unit_start:
-    case line_type::prog_unit_end:
-    case line_type::interface_start:
-    case line_type::interface_end:
-    case line_type::other_line:
-    case line_type::contains_statement:
-    case line_type::conditional_start:
-    case line_type::conditional_end: return true;
-  }
-  return false;
-}
-
-// Every answer is one of the eight kinds with a lower-case name no longer than
-// the line, and bytes that follow the line's end change nothing: each line is
-// classified once as an exact copy and once as the front of a longer buffer
-// whose tail would start a unit.
-void check_robust(std::string_view line) {
-  unit_name_field_t name;
-  const line_type type = classify_line_free(line, name);
-  ASSERT_TRUE(is_line_type(type)) << static_cast<std::int32_t>(type);
-  ASSERT_GE(name.len, 0);
-  ASSERT_LE(static_cast<std::size_t>(name.len), line.size());
-  for (char c : name.view()) ASSERT_FALSE(c >= 'A' && c <= 'Z');
-  const std::string own_copy(line);
-  const std::string padded = own_copy + " function tail_x";
-  unit_name_field_t name_padded;
-  const line_type type_padded =
-      classify_line_free(std::string_view(padded).substr(0, line.size()), name_padded);
-  ASSERT_EQ(type_padded, type);
-  ASSERT_EQ(name_padded.view(), name.view());
-  ASSERT_EQ(name_padded.kind, name.kind);
-}
-
-TEST(ClassifyLineFree, ArbitraryBytes) {
-  const std::string_view fixed[] = {
-      std::string_view("\0", 1),
-      std::string_view("subroutine \0name", 16),
-      std::string_view("\0subroutine s", 13),
-      "\t\t\t",
-      "((((((((",
-      "))))))))",
-      "*****&&&&&!!!!!",
-      "&",
-      "!",
-      "#",
-      "(",
-      "end(",
-      "block",
-      "endblock",
-      "submodule((((",
-      "submodule)x",
-      "module",
-      "module module module",
-      "\xFF\xFE\x80 function \xE9",
-  };
-  for (std::string_view line : fixed) {
-    SCOPED_TRACE(testing::PrintToString(std::string(line)));
-    check_robust(line);
-  }
-
-  std::mt19937 rng(20240611);
-  // Mostly bytes that matter to the scanner, so that keywords and delimiters meet.
-  constexpr std::string_view alphabet = " \t!&()*#0123456789;:=,'\"abcdefgu";
-  const std::string_view words[] = {"function ", "subroutine ", "module ", "end ",
-                                    "block ",    "data ",       "program ", "real*8 ",
-                                    "(len=*) ",  "pure ",       "interface ", "submodule ("};
-  std::uniform_int_distribution<int> any_byte(0, 255);
-  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-  std::uniform_int_distribution<std::size_t> pick_word(0, std::size(words) - 1);
-  std::uniform_int_distribution<int> kind(0, 3);
-  std::uniform_int_distribution<std::size_t> length(0, 140);
-  for (int round = 0; round < 20000; ++round) {
-    std::string line;
-    const std::size_t n = round % 500 == 0 ? 2000 : length(rng);  // a few very long lines
-    while (line.size() < n) {
-      switch (kind(rng)) {
-        case 0: line += static_cast<char>(any_byte(rng)); break;
-        case 1: line += words[pick_word(rng)]; break;
-        default: line += alphabet[pick(rng)]; break;
-      }
-    }
-    SCOPED_TRACE(testing::PrintToString(line));
-    check_robust(line);
-    if (testing::Test::HasFatalFailure()) return;
-  }
 }
 
 }  // namespace

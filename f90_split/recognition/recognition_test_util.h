@@ -1,5 +1,6 @@
 // Printing of token and line kinds for recognition tests, so that a failed
-// expectation reads `prog_unit_end`, not `4`. Test code only.
+// expectation reads `prog_unit_end`, not `4`, and the test whether a value
+// is a line type at all. Test code only.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,11 @@ constexpr std::string_view line_type_name(line_type t) {
   }
   return "";
 }
+
+// True when `t` is one of the line types, not some other value of the
+// underlying integer.
+constexpr bool is_line_type(line_type t) { return !line_type_name(t).empty(); }
+static_assert(is_line_type(line_type::conditional_end) && !is_line_type(static_cast<line_type>(0)));
 
 constexpr std::string_view unit_kind_name(unit_kind k) {
   switch (k) {
