@@ -578,8 +578,8 @@ TEST_F(Split, AWriteFailureStopsTheRunKeepingWhatWasWritten) {
     const testing::file_size_limit limit(100 * 1024);
     EXPECT_FALSE(split_as_a_run());
   }
-  EXPECT_TRUE(std::regex_match(err_lines, std::regex(R"(  \*\*\* Error writing line +[0-9]+  to file big\.for\n)")))
-      << err_lines;
+  const std::regex message(R"(  \*\*\* Error writing line +[0-9]+  to file big\.for\n)");
+  EXPECT_TRUE(std::regex_match(err_lines, message)) << err_lines;
   EXPECT_GT(std::filesystem::file_size("big.for"), 0U);
   EXPECT_LE(std::filesystem::file_size("big.for"), 100U * 1024U);
 }
