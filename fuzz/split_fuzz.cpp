@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "f90_split/f90_split.h"
-#include "f90_split/front_end/message.h"
+#include "f90_split/front_end/captured_output.h"
 #include "f90_split/splitting/file_layer.h"
 #include "f90_split/splitting/line_input.h"
 #include "f90_split/splitting/line_reader.h"
@@ -109,14 +109,13 @@ scratch& dir() {
   return s;
 }
 
-std::string out_lines;
-std::string err_lines;
+// What kerfit prints, caught for every run of the target.
+testing::captured_output& output() {
+  static testing::captured_output o;
+  return o;
+}
 std::vector<std::string> created;  // in the order kerfit made them
 std::set<std::string> existing;    // names taken at this point of the run
-
-void capture(out_stream stream, std::string_view line) {
-  (stream == out_stream::out ? out_lines : err_lines).append(line).append("\n");
-}
 
 // Creation is create-new, so a name not taken yet is one kerfit now makes.
 void record_creation(const char* name) {
@@ -127,7 +126,7 @@ void record_creation(const char* name) {
 // the message of its own failures; opening and closing return theirs.
 [[noreturn]] void stopped(const split_run& split, split_failure failure) {
   report_failure(split, failure, 1);
-  broken("kerfit ends the run only at a real failure", err_lines);
+  broken("kerfit ends the run only at a real failure", output().err());
 }
 
 struct run_options {
@@ -234,7 +233,7 @@ std::vector<std::string> contents_of_created() {
   std::size_t entries = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir().out)) ++entries;
   if (entries != std::size(planted_names) + created.size())
-    broken("the directory holds exactly the planted files and the files made", out_lines);
+    broken("the directory holds exactly the planted files and the files made", output().out());
   std::vector<std::string> contents;
   for (const std::string& name : created) {
     check(name.find('/') == std::string::npos, "a file is made directly in the current directory",
@@ -287,12 +286,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   init_run_state();
   const run_options options = take_options(bytes);
   start_run(options);
-  out_lines.clear();
-  err_lines.clear();
+  output().clear();
   created.clear();
   existing.clear();
   for (const planted& p : planted_names) existing.emplace(p.name);
-  set_line_sink(capture);
   set_before_create_hook(record_creation);
   write_whole(dir().base / "in.f", bytes);
 
@@ -303,8 +300,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const split_failure failure = close_in_file(split); failed(failure))
     stopped(split, failure);
 
-  check(err_lines.find("INTERNAL ERROR") == std::string::npos, "no line gets an unknown type",
-        err_lines);
+  check(output().err().find("INTERNAL ERROR") == std::string::npos, "no line gets an unknown type",
+        output().err());
   check_planted_untouched();
   const std::vector<std::string> contents = contents_of_created();
   if (options.e.empty())

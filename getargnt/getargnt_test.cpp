@@ -7,24 +7,15 @@
 #include <string_view>
 #include <vector>
 
-#include "f90_split/front_end/message.h"
+#include "f90_split/front_end/captured_output.h"
 #include "jackets/getcommandline.h"
 
 namespace kerfit {
 namespace {
 
-std::vector<std::string> captured;
-void capture(out_stream stream, std::string_view line) {
-  captured.push_back((stream == out_stream::err ? "err:" : "out:") + std::string(line));
-}
-
 class GetArgNt : public ::testing::Test {
  protected:
-  void SetUp() override {
-    captured.clear();
-    set_line_sink(capture);
-  }
-  void TearDown() override { set_line_sink(nullptr); }
+  testing::captured_output output_;
 };
 
 // Every argument, as getarg hands it over in a 256-character buffer.
@@ -64,7 +55,7 @@ TEST_F(GetArgNt, SplitsAtBlanksAndCommasOnly) {
     EXPECT_EQ(iargc(), static_cast<std::int32_t>(r.words.size()));
     EXPECT_EQ(arguments(), r.words);
   }
-  EXPECT_TRUE(captured.empty());
+  EXPECT_TRUE(output_.lines().empty());
 }
 
 TEST_F(GetArgNt, NoWordAtAll) {
@@ -97,14 +88,14 @@ TEST_F(GetArgNt, FiftyWordsFitAndTheFiftyFirstOverflows) {
   fill_for_vals(words_line(49));
   EXPECT_EQ(iargc(), 49);
   EXPECT_EQ(arguments().back(), "49");
-  EXPECT_TRUE(captured.empty());
+  EXPECT_TRUE(output_.lines().empty());
 
   fill_for_vals(words_line(50) + " ,");  // trailing separators do not matter
   EXPECT_EQ(iargc(), -1);
-  EXPECT_EQ(captured, (std::vector<std::string>{
-                          "err: internal error in getarg",
-                          "err: more than 50 tokens on command line",
-                      }));
+  EXPECT_EQ(output_.lines(), (std::vector<std::string>{
+                                 "err: internal error in getarg",
+                                 "err: more than 50 tokens on command line",
+                             }));
 }
 
 const std::vector<std::string> cut_warning = {
@@ -136,11 +127,11 @@ TEST_F(GetArgNt, ACutWordIsDroppedAndAnyCutIsReported) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.line);
-    captured.clear();
+    output_.clear();
     fill_for_vals(r.line);
     EXPECT_EQ(arguments(), r.words);
     EXPECT_EQ(foreign.lost_words, r.lost);
-    EXPECT_EQ(captured, r.warned ? cut_warning : std::vector<std::string>{});
+    EXPECT_EQ(output_.lines(), r.warned ? cut_warning : std::vector<std::string>{});
   }
 }
 
@@ -153,7 +144,7 @@ TEST_F(GetArgNt, TheCutIsReportedBeforeAnOverflow) {
   std::vector<std::string> expected = cut_warning;
   expected.push_back("err: internal error in getarg");
   expected.push_back("err: more than 50 tokens on command line");
-  EXPECT_EQ(captured, expected);
+  EXPECT_EQ(output_.lines(), expected);
 
   fill_for_vals("k x");
   EXPECT_FALSE(foreign.overflow);
@@ -173,23 +164,23 @@ TEST_F(GetArgNt, IndexOutOfRangeWritesThreeLinesAndKeepsTheBuffer) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.k);
-    captured.clear();
+    output_.clear();
     std::array<char, 4> buf = {'k', 'e', 'e', 'p'};
     getarg(r.k, buf);
     EXPECT_EQ(std::string_view(buf.data(), buf.size()), "keep");
-    EXPECT_EQ(captured, (std::vector<std::string>{
-                            "err: error in use of subroutine getarg",
-                            std::string(r.requested),
-                            "err: arguments on command line were in range 1 to    2",
-                        }));
+    EXPECT_EQ(output_.lines(), (std::vector<std::string>{
+                                   "err: error in use of subroutine getarg",
+                                   std::string(r.requested),
+                                   "err: arguments on command line were in range 1 to    2",
+                               }));
   }
 
-  captured.clear();
+  output_.clear();
   fill_for_vals("");
   std::array<char, 4> buf{};
   getarg(1, buf);
-  ASSERT_EQ(captured.size(), 3U);
-  EXPECT_EQ(captured[2], "err: arguments on command line were in range 1 to   -1");
+  ASSERT_EQ(output_.lines().size(), 3U);
+  EXPECT_EQ(output_.lines()[2], "err: arguments on command line were in range 1 to   -1");
 }
 
 TEST_F(GetArgNt, LongWordIsTruncatedWithFourLines) {
@@ -197,18 +188,18 @@ TEST_F(GetArgNt, LongWordIsTruncatedWithFourLines) {
   std::array<char, 4> buf{};
   getarg(2, buf);
   EXPECT_EQ(std::string_view(buf.data(), buf.size()), "abcd");
-  EXPECT_EQ(captured, (std::vector<std::string>{
-                          "err: Error in call to getarg:",
-                          "err: Token     2 on command line was of length     7",
-                          "err: Input parameter string was of length     4",
-                          "err: Token will be truncated",
-                      }));
+  EXPECT_EQ(output_.lines(), (std::vector<std::string>{
+                                 "err: Error in call to getarg:",
+                                 "err: Token     2 on command line was of length     7",
+                                 "err: Input parameter string was of length     4",
+                                 "err: Token will be truncated",
+                             }));
 
-  captured.clear();
+  output_.clear();
   std::array<char, 7> exact{};
   getarg(2, exact);  // a word that just fits is no truncation
   EXPECT_EQ(std::string_view(exact.data(), exact.size()), "abcdefg");
-  EXPECT_TRUE(captured.empty());
+  EXPECT_TRUE(output_.lines().empty());
 }
 
 TEST_F(GetArgNt, TypedWordsKeepTheirCase) {
@@ -219,7 +210,7 @@ TEST_F(GetArgNt, TypedWordsKeepTheirCase) {
   getarg(2, buf);
   EXPECT_EQ(std::string_view(buf.data(), buf.size()), "lib.f90   ");
   EXPECT_FALSE(getarg_typed(3, buf));
-  EXPECT_TRUE(captured.empty());  // the typed form never reports
+  EXPECT_TRUE(output_.lines().empty());  // the typed form never reports
 }
 
 TEST_F(GetArgNt, StoreIsFilledOnlyOnce) {

@@ -8,63 +8,58 @@
 #include <vector>
 
 #include "f90_split/f90_split.h"
-#include "f90_split/front_end/message.h"
+#include "f90_split/front_end/captured_output.h"
 
 namespace kerfit {
 namespace {
-
-std::vector<std::string> captured;
-void capture(out_stream stream, std::string_view line) {
-  captured.push_back((stream == out_stream::err ? "err:" : "out:") + std::string(line));
-}
 
 class Driver : public ::testing::Test {
  protected:
   void SetUp() override {
     cmd_options = {};
     init_run_state();
-    captured.clear();
-    set_line_sink(capture);
   }
-  void TearDown() override {
-    set_line_sink(nullptr);
-    init_run_state();
-  }
+  void TearDown() override { init_run_state(); }
+
+  testing::captured_output output_;
 };
 
 TEST_F(Driver, Banner) {
   write_banner();
-  EXPECT_EQ(captured, (std::vector<std::string>{
-                          "out:Varnok Fortran 90 File Splitter 6.6-9 ",
-                          "out:Copyright (c) 2001 Varnok Corporation. All rights reserved.",
-                          "out:",
-                      }));
+  EXPECT_EQ(output_.lines(), (std::vector<std::string>{
+                                 "out:Varnok Fortran 90 File Splitter 6.6-9 ",
+                                 "out:Copyright (c) 2001 Varnok Corporation. All rights reserved.",
+                                 "out:",
+                             }));
 }
 
 TEST_F(Driver, HelpTextIsNineteenLinesWithThePlatformCharacters) {
   write_help();
-  ASSERT_EQ(captured.size(), 19U);
-  EXPECT_EQ(captured[0], "out:Invokes Varnok Fortran file splitter utility to split a multi-routine Fortran");
-  EXPECT_EQ(captured[3],
+  ASSERT_EQ(output_.lines().size(), 19U);
+  EXPECT_EQ(output_.lines()[0],
+            "out:Invokes Varnok Fortran file splitter utility to split a multi-routine Fortran");
+  EXPECT_EQ(output_.lines()[3],
             "out:kerfit [/e:name] [/free] [/extend_source] [/silent] [/nologo] [/?] [file...]");
-  EXPECT_EQ(captured[5],
+  EXPECT_EQ(output_.lines()[5],
             "out: /e:name         Processes only the program unit \"name\".  You can specify");
-  EXPECT_EQ(captured[13], "out: /help, /?       Displays information about the kerfit command.");
-  EXPECT_EQ(captured[16],
+  EXPECT_EQ(output_.lines()[13],
+            "out: /help, /?       Displays information about the kerfit command.");
+  EXPECT_EQ(output_.lines()[16],
             "out:                  omitted, the kerfit utility reads from standard input (stdin).");
-  EXPECT_EQ(captured[17], "out:");
-  EXPECT_EQ(captured[18], "out:");
+  EXPECT_EQ(output_.lines()[17], "out:");
+  EXPECT_EQ(output_.lines()[18], "out:");
 
-  captured.clear();
+  output_.clear();
   platform_info.option_char = '-';
   platform_info.value_sep = '=';
   write_help();
-  ASSERT_EQ(captured.size(), 19U);
-  EXPECT_EQ(captured[3],
+  ASSERT_EQ(output_.lines().size(), 19U);
+  EXPECT_EQ(output_.lines()[3],
             "out:kerfit [-e=name] [-free] [-extend_source] [-silent] [-nologo] [-?] [file...]");
-  EXPECT_EQ(captured[6], "out:                  more than one -e=name on a command line.");
-  EXPECT_EQ(captured[13], "out: -help, -?       Displays information about the kerfit command.");
-  EXPECT_EQ(captured[16],
+  EXPECT_EQ(output_.lines()[6], "out:                  more than one -e=name on a command line.");
+  EXPECT_EQ(output_.lines()[13],
+            "out: -help, -?       Displays information about the kerfit command.");
+  EXPECT_EQ(output_.lines()[16],
             "out:                  omitted, the kerfit utility reads from standard input (stdin).");
 }
 
@@ -78,7 +73,7 @@ void add_name(std::string_view name, bool found) {
 
 TEST_F(Driver, CleanupReportsNamesNeverFoundInOrder) {
   cleanup();
-  EXPECT_TRUE(captured.empty());
+  EXPECT_TRUE(output_.lines().empty());
 
   add_name("alpha", false);
   add_name("beta", true);
@@ -86,12 +81,12 @@ TEST_F(Driver, CleanupReportsNamesNeverFoundInOrder) {
   add_name("alpha", false);  // a second entry of a name found once stays unmarked
   add_name(std::string(40, 'z'), false);
   cleanup();
-  EXPECT_EQ(captured, (std::vector<std::string>{
-                          "err:  *** alpha not found",
-                          "err:  ***  not found",
-                          "err:  *** alpha not found",
-                          "err:  *** " + std::string(40, 'z') + " not found",
-                      }));
+  EXPECT_EQ(output_.lines(), (std::vector<std::string>{
+                                 "err:  *** alpha not found",
+                                 "err:  ***  not found",
+                                 "err:  *** alpha not found",
+                                 "err:  *** " + std::string(40, 'z') + " not found",
+                             }));
 }
 
 }  // namespace

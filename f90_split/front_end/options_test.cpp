@@ -8,17 +8,12 @@
 #include <vector>
 
 #include "f90_split/f90_split.h"
-#include "f90_split/front_end/message.h"
+#include "f90_split/front_end/captured_output.h"
 #include "f90_split/splitting/line_input.h"
 #include "getargnt/getargnt.h"
 
 namespace kerfit {
 namespace {
-
-std::vector<std::string> captured;
-void capture(out_stream stream, std::string_view line) {
-  captured.push_back((stream == out_stream::err ? "err:" : "out:") + std::string(line));
-}
 
 std::string unit_name(int i) {
   const auto k = static_cast<std::size_t>(i);
@@ -65,15 +60,15 @@ class GetCommand : public ::testing::Test {
     buffer = {};
     init_run_state();
     clear_value_buffer();
-    captured.clear();
-    set_line_sink(capture);
+    output_.clear();
   }
-  void TearDown() override { set_line_sink(nullptr); }
 
   static void scan(std::string_view command_line) {
     fill_for_vals(command_line);
     get_command();
   }
+
+  testing::captured_output output_;
 };
 
 struct scan_case {
@@ -125,7 +120,7 @@ TEST_F(GetCommand, OptionsAndAbbreviations) {
     scan(c.command_line);
     EXPECT_EQ(scan_result(), c.result);
     std::vector<std::string> expected(c.messages.begin(), c.messages.end());
-    EXPECT_EQ(captured, expected);
+    EXPECT_EQ(output_.lines(), expected);
   }
 }
 
@@ -154,7 +149,7 @@ TEST_F(GetCommand, ValueBufferKeepsItsContentsBetweenEOptions) {
     scan(c.command_line);
     EXPECT_EQ(scan_result(), c.result);
     std::vector<std::string> expected(c.messages.begin(), c.messages.end());
-    EXPECT_EQ(captured, expected);
+    EXPECT_EQ(output_.lines(), expected);
   }
 }
 
@@ -171,12 +166,12 @@ TEST_F(GetCommand, LongNamesAreTruncatedToForty) {
   const std::string sixty(60, 's');
   scan("kerfit -e:" + forty + " -e " + forty + "x -e:" + sixty);
   EXPECT_EQ(unit_names(), (std::vector<std::string>{forty, forty, sixty.substr(0, 40)}));
-  EXPECT_EQ(captured, (std::vector<std::string>{
-                          "err:  *** Truncating prog_unit name: " + forty + "x",
-                          // Past 80 columns the name moves to a line of its own.
-                          "err:  *** Truncating prog_unit name: ",
-                          "err: " + sixty,
-                      }));
+  EXPECT_EQ(output_.lines(), (std::vector<std::string>{
+                                 "err:  *** Truncating prog_unit name: " + forty + "x",
+                                 // Past 80 columns the name moves to a line of its own.
+                                 "err:  *** Truncating prog_unit name: ",
+                                 "err: " + sixty,
+                             }));
 }
 
 TEST_F(GetCommand, HundredFirstEOptionIsDropped) {
@@ -190,14 +185,14 @@ TEST_F(GetCommand, HundredFirstEOptionIsDropped) {
     EXPECT_EQ(index, 1);
   }
   ASSERT_EQ(cmd_options.num_unit_names, max_unit_names);
-  EXPECT_TRUE(captured.empty());
+  EXPECT_TRUE(output_.lines().empty());
   std::string arg = "-e:last" + std::string(arg_buffer_len - 7, ' ');
   std::int32_t index = 1;
   process_one_arg(arg, index);
   EXPECT_EQ(cmd_options.num_unit_names, max_unit_names);
   EXPECT_EQ(unit_name(0), "u1");
   EXPECT_EQ(unit_name(max_unit_names - 1), "u100");
-  EXPECT_EQ(captured, std::vector<std::string>{"err:  *** Too many -e options ***"});
+  EXPECT_EQ(output_.lines(), std::vector<std::string>{"err:  *** Too many -e options ***"});
 }
 
 TEST_F(GetCommand, HundredFirstInputFileIsIgnored) {
@@ -210,7 +205,8 @@ TEST_F(GetCommand, HundredFirstInputFileIsIgnored) {
   EXPECT_EQ(cmd_options.num_in_files, max_in_files);
   EXPECT_EQ(file_names().back(), "f100.f");
   EXPECT_EQ(cmd_options.num_lost_in_files, 1);  // the run will end with status 1
-  EXPECT_EQ(captured, std::vector<std::string>{"err:  *** Too many input files, ignoring: f101.f"});
+  EXPECT_EQ(output_.lines(),
+            std::vector<std::string>{"err:  *** Too many input files, ignoring: f101.f"});
 }
 
 TEST_F(GetCommand, InputSelectorAndTypedNames) {
@@ -279,7 +275,7 @@ TEST_F(GetCommand, OnlyInputNamesAmongTheLostWordsCount) {
                   "err: nored"};
     }
     expected.insert(expected.end(), r.messages_after_cut.begin(), r.messages_after_cut.end());
-    EXPECT_EQ(captured, expected);
+    EXPECT_EQ(output_.lines(), expected);
   }
 
   // An input name across character 250 (247 to 258) is not used cut short.
@@ -295,8 +291,9 @@ TEST_F(GetCommand, NoArgumentsAfterOverflow) {
   scan(line);
   EXPECT_EQ(scan_result(), "");
   EXPECT_EQ(buffer.in_unit, stdin_unit);
-  EXPECT_EQ(captured, (std::vector<std::string>{"err: internal error in getarg",
-                                                "err: more than 50 tokens on command line"}));
+  EXPECT_EQ(output_.lines(),
+            (std::vector<std::string>{"err: internal error in getarg",
+                                      "err: more than 50 tokens on command line"}));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "f90_split/front_end/message.h"
+#include "f90_split/front_end/captured_output.h"
 #include "f90_split/splitting/line_input.h"
 #include "f90_split/splitting/split_driver.h"
 #include "f90_split/splitting/split_failure.h"
@@ -20,13 +20,6 @@
 namespace kerfit {
 namespace {
 
-std::string out_lines;
-std::string err_lines;
-
-void capture(out_stream stream, std::string_view line) {
-  (stream == out_stream::out ? out_lines : err_lines) += std::string(line) + "\n";
-}
-
 class LongLines : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -35,11 +28,8 @@ class LongLines : public ::testing::Test {
     buffer = {};
     init_run_state();
     cmd_options.silent = true;
-    out_lines.clear();
-    err_lines.clear();
-    set_line_sink(capture);
+    output_.clear();
   }
-  void TearDown() override { set_line_sink(nullptr); }
 
   void split(std::string_view input) {
     testing::write_file("in.f", input);
@@ -62,6 +52,7 @@ class LongLines : public ::testing::Test {
   }
 
   testing::scratch_dir dir_;
+  testing::captured_output output_;
   split_run run_{256, 16};  // a small read block and held lines' memory
 };
 
@@ -73,7 +64,7 @@ TEST_F(LongLines, TheRestOfAnUnselectedUnitsEndGoesNowhere) {
   set_padded(cmd_options.unit_names[0], "b");
   cmd_options.unit_name_len[0] = 1;
   split("      SUBROUTINE A\n      END" + std::string(600, ' ') + "\n" + b);
-  EXPECT_EQ(err_lines, "");
+  EXPECT_EQ(output_.err(), "");
   EXPECT_EQ(files_made(), std::vector<std::string>{"b.for"});
   EXPECT_EQ(testing::read_file("b.for"), b);
 }
@@ -87,7 +78,7 @@ TEST_F(LongLines, EveryPieceReachesItsFile) {
   const std::string crlf_unit = "      PROGRAM P\r\n      Y = 2" + std::string(244, ' ') +
                                 "\r\n      END PROGRAM\r\n" + "C" + std::string(520, 't') + "\r\n";
   split(lf_unit + crlf_unit);
-  EXPECT_EQ(err_lines, "");
+  EXPECT_EQ(output_.err(), "");
   EXPECT_EQ(files_made(), (std::vector<std::string>{"a.for", "p.for"}));
   EXPECT_EQ(testing::read_file("a.for"), lf_unit);
   EXPECT_EQ(testing::read_file("p.for"), crlf_unit);

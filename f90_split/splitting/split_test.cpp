@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "f90_split/front_end/message.h"
+#include "f90_split/front_end/captured_output.h"
 #include "f90_split/splitting/file_layer.h"
 #include "f90_split/splitting/line_input.h"
 #include "f90_split/splitting/out_file.h"
@@ -24,13 +24,6 @@
 namespace kerfit {
 namespace {
 
-std::string out_lines;
-std::string err_lines;
-
-void capture(out_stream stream, std::string_view line) {
-  (stream == out_stream::out ? out_lines : err_lines) += std::string(line) + "\n";
-}
-
 class Split : public ::testing::Test {
  protected:
   // A fresh run: the run-state records as the process starts, and a new
@@ -41,14 +34,9 @@ class Split : public ::testing::Test {
     buffer = {};
     init_run_state();
     run_.emplace();
-    out_lines.clear();
-    err_lines.clear();
-    set_line_sink(capture);
+    output_.clear();
   }
-  void TearDown() override {
-    set_line_sink(nullptr);
-    set_before_create_hook(nullptr);
-  }
+  void TearDown() override { set_before_create_hook(nullptr); }
 
   static void add_e(std::string_view name) {
     const auto i = static_cast<std::size_t>(cmd_options.num_unit_names++);
@@ -99,6 +87,7 @@ class Split : public ::testing::Test {
   }
 
   testing::scratch_dir dir_;
+  testing::captured_output output_;
   std::optional<split_run> run_;
 };
 
@@ -115,8 +104,8 @@ TEST_F(Split, OneFilePerUnitWithCommentsOnTop) {
   EXPECT_EQ(files_made(), (std::vector<std::string>{"alpha.for", "beta.for"}));
   EXPECT_EQ(testing::read_file("alpha.for"), "C     first\n      SUBROUTINE ALPHA\n      END\n");
   EXPECT_EQ(testing::read_file("beta.for"), "C     second\n      FUNCTION BETA(X)\n      END\n");
-  EXPECT_EQ(out_lines, "  Opening input file: in.f\n  alpha.for\n  beta.for\n");
-  EXPECT_EQ(err_lines, "");
+  EXPECT_EQ(output_.out(), "  Opening input file: in.f\n  alpha.for\n  beta.for\n");
+  EXPECT_EQ(output_.err(), "");
 }
 
 TEST_F(Split, AFileThatAppearsJustBeforeCreationIsNeverOverwritten) {
@@ -128,7 +117,8 @@ TEST_F(Split, AFileThatAppearsJustBeforeCreationIsNeverOverwritten) {
   split(two_units);
   EXPECT_EQ(testing::read_file("alpha.for"), "theirs\n");
   EXPECT_EQ(testing::read_file("zzz000.for"), "C     first\n      SUBROUTINE ALPHA\n      END\n");
-  EXPECT_EQ(out_lines, "  Opening input file: in.f\n  zzz000.for (prog_unit alpha)\n  beta.for\n");
+  EXPECT_EQ(output_.out(),
+            "  Opening input file: in.f\n  zzz000.for (prog_unit alpha)\n  beta.for\n");
 }
 
 TEST_F(Split, ManyMegabytesOfHeldLinesReachTheUnitInOrder) {
@@ -158,7 +148,7 @@ TEST_F(Split, WriteLineDropsLinesOfAnUnselectedUnit) {
   EXPECT_EQ(buffer_line(*run_, line), split_failure::none);
   EXPECT_EQ(flush_buffer(*run_), split_failure::none);
   EXPECT_EQ(buffer.held_count, 0);
-  EXPECT_EQ(err_lines, "");
+  EXPECT_EQ(output_.err(), "");
   EXPECT_EQ(files_made(), std::vector<std::string>{"keep.for"});
   EXPECT_EQ(testing::read_file("keep.for"), "      SUBROUTINE KEEP\n      END\n");
 }
@@ -183,12 +173,12 @@ TEST_F(Split, LineAndHeldCountsGoPastTwoToTheThirtyFirst) {
 }
 
 // With no -e name and no name taken, the files in the order they were made
-// hold the input exactly.
-std::string concatenated_outputs() {
+// (the order of their `notices`) hold the input exactly.
+std::string concatenated_outputs(const std::string& notices) {
   std::string all;
   std::size_t at = 0;
-  for (std::size_t nl; (nl = out_lines.find('\n', at)) != std::string::npos; at = nl + 1) {
-    const std::string line = out_lines.substr(at, nl - at);
+  for (std::size_t nl; (nl = notices.find('\n', at)) != std::string::npos; at = nl + 1) {
+    const std::string line = notices.substr(at, nl - at);
     if (line.rfind("  Opening input file: ", 0) == 0) continue;
     all += testing::read_file(line.substr(2, line.find(' ', 2) - 2));
   }
@@ -222,9 +212,9 @@ TEST_F(Split, OutputsInCreationOrderReproduceAFixedFormInput) {
       "      END MODULE\n"
       "C     trailing\n";
   split(input);
-  EXPECT_EQ(err_lines, "");
+  EXPECT_EQ(output_.err(), "");
   EXPECT_EQ(files_made().size(), 6U);
-  EXPECT_EQ(concatenated_outputs(), input);
+  EXPECT_EQ(concatenated_outputs(output_.out()), input);
 }
 
 TEST_F(Split, OutputsInCreationOrderReproduceAFreeFormInput) {
@@ -250,9 +240,9 @@ TEST_F(Split, OutputsInCreationOrderReproduceAFreeFormInput) {
       "x = 1\n"
       "end\n";
   split(input);
-  EXPECT_EQ(err_lines, "");
+  EXPECT_EQ(output_.err(), "");
   EXPECT_EQ(files_made(), (std::vector<std::string>{"m.f90", "main.f90", "main000.f90"}));
-  EXPECT_EQ(concatenated_outputs(), input);
+  EXPECT_EQ(concatenated_outputs(output_.out()), input);
 }
 
 // The same property over inputs glued from statement fragments, where units
@@ -282,7 +272,7 @@ TEST_F(Split, NoLineIsLostOrDoubledOnGluedInputs) {
       SetUp();
       cmd_options.free_form = free_form;
       split(input);
-      EXPECT_EQ(concatenated_outputs(), input);
+      EXPECT_EQ(concatenated_outputs(output_.out()), input);
     }
   }
 }
@@ -479,8 +469,8 @@ TEST_F(Split, CutsInPreprocessedCodeAndAroundUnseenUnitStatements) {
     EXPECT_EQ(rest, "") << "lines in no file";
     std::sort(made.begin(), made.end());
     EXPECT_EQ(files_made(), made);
-    EXPECT_EQ(out_lines, notices);
-    EXPECT_EQ(err_lines, "");
+    EXPECT_EQ(output_.out(), notices);
+    EXPECT_EQ(output_.err(), "");
   }
 }
 
@@ -496,7 +486,7 @@ TEST_F(Split, ContainedUnitsDeeperThanTheKeptLevels) {
   split(nested + after);
   EXPECT_EQ(files_made(), (std::vector<std::string>{"f.f90", "s0.f90"}));
   EXPECT_EQ(testing::read_file("s0.f90"), nested);
-  EXPECT_EQ(err_lines, "");
+  EXPECT_EQ(output_.err(), "");
 }
 
 // Lines that join a file follow that file's -e selection, and a unit that
@@ -511,7 +501,7 @@ TEST_F(Split, JoinedLinesFollowTheSelectionOfTheFileTheyJoin) {
   split(stub + after);
   EXPECT_EQ(files_made(), std::vector<std::string>{"s.for"});
   EXPECT_EQ(testing::read_file("s.for"), stub);
-  EXPECT_EQ(err_lines, "");
+  EXPECT_EQ(output_.err(), "");
 
   {
     testing::scratch_dir run_dir;
@@ -520,7 +510,7 @@ TEST_F(Split, JoinedLinesFollowTheSelectionOfTheFileTheyJoin) {
     split(stub + group + after);
     EXPECT_EQ(files_made(), std::vector<std::string>{"t.for"});
     EXPECT_EQ(testing::read_file("t.for"), after);
-    EXPECT_EQ(err_lines, "");
+    EXPECT_EQ(output_.err(), "");
   }
   {
     testing::scratch_dir run_dir;
@@ -540,8 +530,8 @@ TEST_F(Split, JoinedLinesFollowTheSelectionOfTheFileTheyJoin) {
 TEST_F(Split, MissingInputGivesTheNoticeThenTheError) {
   name_input("none.f");
   EXPECT_FALSE(split_as_a_run());
-  EXPECT_EQ(out_lines, "  Opening input file: none.f\n");
-  EXPECT_EQ(err_lines, "  *** Unable to open input file: none.f\n");
+  EXPECT_EQ(output_.out(), "  Opening input file: none.f\n");
+  EXPECT_EQ(output_.err(), "  *** Unable to open input file: none.f\n");
 }
 
 // A directory named as input: an error on that input either way.
@@ -549,9 +539,9 @@ TEST_F(Split, ADirectoryAsInputIsAReadErrorOnLineOne) {
   std::filesystem::create_directory("src.f");
   name_input("src.f");
   EXPECT_FALSE(split_as_a_run());
-  EXPECT_EQ(err_lines, testing::directories_open_for_reading()
-                           ? "  *** Error reading line            1  from file src.f\n"
-                           : "  *** Unable to open input file: src.f\n");
+  EXPECT_EQ(output_.err(), testing::directories_open_for_reading()
+                               ? "  *** Error reading line            1  from file src.f\n"
+                               : "  *** Unable to open input file: src.f\n");
 }
 
 TEST_F(Split, ALineNumberPastTwoToTheThirtyFirstIsQuotedWhole) {
@@ -565,7 +555,7 @@ TEST_F(Split, ALineNumberPastTwoToTheThirtyFirstIsQuotedWhole) {
   EXPECT_FALSE(read_one_line(*run_, line, failure));
   EXPECT_EQ(failure, split_failure::input_not_read);
   report_failure(*run_, failure, 1);
-  EXPECT_EQ(err_lines, "  *** Error reading line   2147483648  from file src.f\n");
+  EXPECT_EQ(output_.err(), "  *** Error reading line   2147483648  from file src.f\n");
 }
 
 TEST_F(Split, AWriteFailureStopsTheRunKeepingWhatWasWritten) {
@@ -579,7 +569,7 @@ TEST_F(Split, AWriteFailureStopsTheRunKeepingWhatWasWritten) {
     EXPECT_FALSE(split_as_a_run());
   }
   const std::regex message(R"(  \*\*\* Error writing line +[0-9]+  to file big\.for\n)");
-  EXPECT_TRUE(std::regex_match(err_lines, message)) << err_lines;
+  EXPECT_TRUE(std::regex_match(output_.err(), message)) << output_.err();
   EXPECT_GT(std::filesystem::file_size("big.for"), 0U);
   EXPECT_LE(std::filesystem::file_size("big.for"), 100U * 1024U);
 }
@@ -618,7 +608,7 @@ TEST_F(Split, AFailedWriteQuotesTheLastLineGivenToThatFile) {
       const testing::file_size_limit limit(8192);
       EXPECT_FALSE(split_as_a_run());
     }
-    EXPECT_EQ(err_lines, r.message);
+    EXPECT_EQ(output_.err(), r.message);
     EXPECT_EQ(std::filesystem::file_size("a.for"), 8192U);  // what reached the disk stays
   }
 }

@@ -2,6 +2,12 @@
 # tests run the Windows executables under wine, through wine-run.sh, set up
 # here as CMake's emulator for this build. Its wine prefix lives in the build
 # tree, so a build never touches the user's own wine setup.
+#
+# wine-run.sh needs three of wine's programs: wine runs each program;
+# wineserver is started ahead of it, apart from the test's streams, and
+# lingers between runs (on PATH only through Debian's alternatives link, and
+# always in /usr/lib/wine); wineboot makes the build's wine prefix on first
+# use.
 find_program(KERFIT_WINE wine)
 find_program(KERFIT_WINESERVER wineserver PATHS /usr/lib/wine)
 find_program(KERFIT_WINEBOOT wineboot)
