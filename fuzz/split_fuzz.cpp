@@ -294,9 +294,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   write_whole(dir().base / "in.f", bytes);
 
   split_run split(options.block, options.held_memory);
-  if (const split_failure failure = open_in_file(split, 1); failed(failure)) stopped(split, failure);
+  if (const split_failure failure = open_in_file(split, 1); failed(failure))
+    stopped(split, failure);
   if (!process_in_file(split, 1)) stopped(split, split_failure::none);
-  if (const split_failure failure = close_in_file(split); failed(failure)) stopped(split, failure);
+  if (const split_failure failure = close_in_file(split); failed(failure))
+    stopped(split, failure);
 
   check(output().err().find("INTERNAL ERROR") == std::string::npos, "no line gets an unknown type",
         output().err());

@@ -89,9 +89,8 @@ split_failure start_prog_unit(split_run& split, std::string_view name) {
     if (const split_failure failure = close_or_fail(split); failed(failure)) return failure;
   }
   if (name.empty()) return start_anonymous_prog_unit(split, anonymous_type::prog_unit_start);
-  if (const split_failure failure = open_out_file(split, name, name, anonymous_type::prog_unit_start);
-      failed(failure))
-    return failure;
+  const split_failure opened = open_out_file(split, name, name, anonymous_type::prog_unit_start);
+  if (failed(opened)) return opened;
   return flush_buffer(split);
 }
 
@@ -107,8 +106,8 @@ split_failure start_anonymous_prog_unit(split_run& split, anonymous_type type) {
   }
   const std::optional<generated_base> base = base_for(type);
   if (!base) return split_failure::unknown_anonymous_type;
-  if (const split_failure failure = open_out_file(split, {}, base->label, type); failed(failure))
-    return failure;
+  const split_failure opened = open_out_file(split, {}, base->label, type);
+  if (failed(opened)) return opened;
   return flush_buffer(split);
 }
 
@@ -137,9 +136,8 @@ split_failure finish_input(split_run& split, bool held_statement, bool held_text
   // Statements no END closed, or an input without any unit: nothing is lost,
   // the held lines become a main program of their own.
   if (const split_failure failure = close_or_fail(split); failed(failure)) return failure;
-  if (const split_failure failure = start_anonymous_prog_unit(split, anonymous_type::anonymous_main);
-      failed(failure))
-    return failure;
+  const split_failure started = start_anonymous_prog_unit(split, anonymous_type::anonymous_main);
+  if (failed(started)) return started;
   const bool written = flags.unit_selected && split.output.file.is_open();
   if (const split_failure failure = close_out_file(split); failed(failure)) return failure;
   if (written)

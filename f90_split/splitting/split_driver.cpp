@@ -225,8 +225,8 @@ split_failure after_end_outside_unit(split_run& split) {
 // The unit statement `line` starts a unit: its file first, then the line.
 split_failure start_unit(split_run& split, const source_line& line, line_sink_kind& rest) {
   split.conditionals.end_in_branch = false;
-  if (const split_failure failure = start_prog_unit(split, split.unit_name.view()); failed(failure))
-    return failure;
+  const split_failure started = start_prog_unit(split, split.unit_name.view());
+  if (failed(started)) return started;
   if (const split_failure failure = write(split, line, rest); failed(failure)) return failure;
   open_unit(split);
   split.driver.held_statement = split.driver.held_text = false;
@@ -242,9 +242,8 @@ split_failure end_outside_unit(split_run& split, const source_line& line, line_s
     if (const split_failure failure = flush_buffer(split); failed(failure)) return failure;
   } else {
     // The held lines and this END are a main program without PROGRAM.
-    if (const split_failure failure = start_anonymous_prog_unit(split, anonymous_type::anonymous_main);
-        failed(failure))
-      return failure;
+    const split_failure started = start_anonymous_prog_unit(split, anonymous_type::anonymous_main);
+    if (failed(started)) return started;
   }
   if (const split_failure failure = write(split, line, rest); failed(failure)) return failure;
   return after_end_outside_unit(split);

@@ -3,7 +3,7 @@
 // and hands it down by reference to every step of the split; a test makes a
 // fresh one for each case.
 //
-// Each part is worked on by one file:
+// Each part is changed by one file only:
 //
 //   input                line_input.cpp    the open input, its reader, the
 //                                          held lines, the lines in hand
@@ -75,8 +75,9 @@ struct input_state {
 struct output_state {
   output_file file;     // open only while a selected unit is, or parked
   bool parked = false;  // `file` is open but its unit has ended
-  // The name of the unit whose file was made last (empty: a unit without a
-  // name of its own), for the message when making it fails.
+  // The name of the unit whose file was made last, a view of
+  // `split_run::unit_name` (empty: a unit without a name of its own), for
+  // the message when making the file fails.
   std::string_view unit_name;
 };
 

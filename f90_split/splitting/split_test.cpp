@@ -568,9 +568,8 @@ TEST_F(Split, AWriteFailureStopsTheRunKeepingWhatWasWritten) {
     const testing::file_size_limit limit(100 * 1024);
     EXPECT_FALSE(split_as_a_run());
   }
-  EXPECT_TRUE(std::regex_match(
-      output_.err(), std::regex(R"(  \*\*\* Error writing line +[0-9]+  to file big\.for\n)")))
-      << output_.err();
+  const std::regex message(R"(  \*\*\* Error writing line +[0-9]+  to file big\.for\n)");
+  EXPECT_TRUE(std::regex_match(output_.err(), message)) << output_.err();
   EXPECT_GT(std::filesystem::file_size("big.for"), 0U);
   EXPECT_LE(std::filesystem::file_size("big.for"), 100U * 1024U);
 }
