@@ -13,6 +13,7 @@
 #include "f90_split/f90_split.h"
 #include "f90_split/recognition/classify_fixed.h"
 #include "f90_split/recognition/classify_free.h"
+#include "f90_split/recognition/recognition_test_util.h"
 #include "fuzz/fuzz_check.h"
 
 namespace kerfit::fuzz {
@@ -31,21 +32,6 @@ struct outcome {
   bool program_seen;
   bool operator==(const outcome&) const = default;
 };
-
-bool is_a_line_type(line_type t) {
-  switch (t) {
-    case line_type::prog_unit_start:
-    case line_type::prog_unit_end:
-    case line_type::interface_start:
-    case line_type::interface_end:
-    case line_type::other_line:
-    case line_type::contains_statement:
-    case line_type::conditional_start:
-    case line_type::conditional_end:
-      return true;
-  }
-  return false;
-}
 
 // A conditional line is one whose first significant byte is "#".
 bool starts_with_hash(std::string_view field) {
@@ -76,7 +62,7 @@ outcome classify_copy(std::string_view field, char name_fill) {
   name.len = 77;  // whatever the last line left
   const line_type type = classify(std::string_view(copy.get(), field.size()), name);
 
-  if (!is_a_line_type(type))
+  if (!is_line_type(type))
     broken("the line type is one of kerfit's line types",
            "got " + std::to_string(static_cast<std::int32_t>(type)));
   if ((type == line_type::conditional_start || type == line_type::conditional_end) &&
