@@ -102,8 +102,8 @@ class unit_list {
         pos_ = 0;
         continue;
       }
-      std::string_view line(
-          base + pos_, static_cast<std::size_t>(static_cast<const char*>(nl) - (base + pos_)));
+      std::string_view line(base + pos_,
+                            static_cast<std::size_t>(static_cast<const char*>(nl) - (base + pos_)));
       pos_ += line.size() + 1;
       std::size_t blank = line.find(' ');
       if (blank == std::string_view::npos || blank + 1 == line.size()) {

@@ -167,7 +167,7 @@ void set_padded(std::array<char, N>& field, std::string_view value) {
 // with `len` held to the field's width (a negative one is none).
 template <std::size_t N>
 [[nodiscard]] std::string_view significant_text(const std::array<char, N>& field,
-                                               std::int32_t len) {
+                                                std::int32_t len) {
   return {field.data(), std::min(static_cast<std::size_t>(std::max(len, 0)), N)};
 }
 

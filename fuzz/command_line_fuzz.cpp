@@ -57,7 +57,8 @@ void check_words(std::string_view kept) {
           "words lie inside the text, in order");
     if (k > 0) check(start > after + 1, "a separator stands between two words");
     for (std::int32_t p = after + 1; p < start; ++p)
-      check(is_separator(line[static_cast<std::size_t>(p - 1)]), "only separators stand between words");
+      check(is_separator(line[static_cast<std::size_t>(p - 1)]),
+            "only separators stand between words");
     for (std::int32_t p = start; p <= end; ++p)
       check(!is_separator(line[static_cast<std::size_t>(p - 1)]), "a word holds no separator");
     after = end;

@@ -54,7 +54,8 @@ class memory_input {
       rest.remove_prefix(static_cast<std::size_t>(n));
     }
     const std::string path = "/proc/self/fd/" + std::to_string(fd_);
-    if (in_.open_existing(path.c_str()) != open_result::opened) broken("a memory file can be opened");
+    if (in_.open_existing(path.c_str()) != open_result::opened)
+      broken("a memory file can be opened");
   }
   memory_input(const memory_input&) = delete;
   memory_input& operator=(const memory_input&) = delete;

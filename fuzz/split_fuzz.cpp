@@ -70,7 +70,8 @@ std::string read_whole(const fs::path& p) {
 }
 
 void write_whole(const fs::path& p, std::string_view bytes) {
-  std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(p, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // The run's working directory: <base>/out, with the input at <base>/in.f and
@@ -202,15 +203,13 @@ void check_planted_untouched() {
     const fs::file_status st = fs::symlink_status(at);
     switch (p.kind) {
       case planted_kind::file:
-        check(fs::is_regular_file(st) && read_whole(at) == planted_text, "a planted file is unchanged",
-              p.name);
+        check(fs::is_regular_file(st) && read_whole(at) == planted_text,
+              "a planted file is unchanged", p.name);
         break;
       case planted_kind::directory:
         check(fs::is_directory(st) && fs::is_empty(at), "a planted directory stays empty", p.name);
         break;
-      case planted_kind::fifo:
-        check(fs::is_fifo(st), "a planted FIFO stays a FIFO", p.name);
-        break;
+      case planted_kind::fifo: check(fs::is_fifo(st), "a planted FIFO stays a FIFO", p.name); break;
       case planted_kind::live_link:
         check(fs::is_symlink(st) && fs::read_symlink(at) == link_target,
               "a planted link stays as it was", p.name);
@@ -258,9 +257,11 @@ void check_runs_of_lines(std::string_view input, const std::vector<std::string>&
   std::size_t from = 0;
   for (std::size_t i = 0; i < contents.size(); ++i) {
     const std::string& c = contents[i];
-    check(!c.empty() && c.back() == '\n', "a selected unit's file ends with a whole line", created[i]);
+    check(!c.empty() && c.back() == '\n', "a selected unit's file ends with a whole line",
+          created[i]);
     std::size_t at = expected.find(c, from);
-    while (at != std::string::npos && at > 0 && expected[at - 1] != '\n') at = expected.find(c, at + 1);
+    while (at != std::string::npos && at > 0 && expected[at - 1] != '\n')
+      at = expected.find(c, at + 1);
     check(at != std::string::npos, "a selected unit's file is a run of input lines, in input order",
           created[i]);
     from = at + c.size();
@@ -297,8 +298,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const split_failure failure = open_in_file(split, 1); failed(failure))
     stopped(split, failure);
   if (!process_in_file(split, 1)) stopped(split, split_failure::none);
-  if (const split_failure failure = close_in_file(split); failed(failure))
-    stopped(split, failure);
+  if (const split_failure failure = close_in_file(split); failed(failure)) stopped(split, failure);
 
   check(output().err().find("INTERNAL ERROR") == std::string::npos, "no line gets an unknown type",
         output().err());

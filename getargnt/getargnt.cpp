@@ -54,7 +54,8 @@ void copy_word(const std::array<char, command_line_field>& line, std::int32_t k,
                std::span<char> buf) {
   const auto index = static_cast<std::size_t>(k);  // word k + 1, 0-based
   const auto start = static_cast<std::size_t>(foreign.word_start[index] - 1);
-  const auto len = static_cast<std::size_t>(foreign.word_end[index] - foreign.word_start[index] + 1);
+  const auto len =
+      static_cast<std::size_t>(foreign.word_end[index] - foreign.word_start[index] + 1);
   const std::size_t copied = std::min(len, buf.size());
   std::copy_n(line.begin() + static_cast<std::ptrdiff_t>(start), copied, buf.begin());
   std::fill(buf.begin() + static_cast<std::ptrdiff_t>(copied), buf.end(), ' ');
@@ -108,7 +109,8 @@ void fill_for_vals(std::string_view text) {
   std::int32_t k = 1;  // the word being read or next to begin
   bool in_word = false;
   for (std::int32_t pos = 1; pos <= len; ++pos) {
-    const bool separator = is_word_separator(foreign.command_line[static_cast<std::size_t>(pos - 1)]);
+    const bool separator =
+        is_word_separator(foreign.command_line[static_cast<std::size_t>(pos - 1)]);
     if (!separator && !in_word) {
       if (k > max_words) {
         write_exact_line(out_stream::err, " internal error in getarg");
@@ -152,7 +154,8 @@ void getarg(std::int32_t k, std::span<char> buf) {
   if (!in_range(k)) {
     write_exact_line(out_stream::err, " error in use of subroutine getarg");
     write_numbered_line(" program requested argument ", k, 4);
-    write_numbered_line(" arguments on command line were in range 1 to ", foreign.word_count - 1, 4);
+    write_numbered_line(" arguments on command line were in range 1 to ", foreign.word_count - 1,
+                        4);
     return;
   }
   const auto index = static_cast<std::size_t>(k);

@@ -27,8 +27,8 @@ inline constexpr int max_words = 50;            // words kept: the program name 
 // The store. Positions are 1-based, as in the messages.
 struct foreign_record {
   std::int32_t word_count;  // words found, program name included; 0 for none or too many
-  std::array<std::int32_t, max_words> word_start;  // first character of each word
-  std::array<std::int32_t, max_words> word_end;    // last character of each word
+  std::array<std::int32_t, max_words> word_start;     // first character of each word
+  std::array<std::int32_t, max_words> word_end;       // last character of each word
   std::array<char, command_line_field> command_line;  // lower-cased
   // The same characters as typed: lower-casing moves nothing, so the word
   // positions hold for both. Input files are also looked for as typed.

@@ -20,7 +20,10 @@ std::string_view formed(std::initializer_list<const char*> args) {
 }
 
 TEST(GetCommandLine, FormedFromArguments) {
-  struct row { std::initializer_list<const char*> argv; std::string_view text; };
+  struct row {
+    std::initializer_list<const char*> argv;
+    std::string_view text;
+  };
   const row rows[] = {
       {{"/usr/local/bin/kerfit"}, "kerfit"},
       {{"./my tools/kerfit", "a.f"}, "kerfit a.f"},  // argv[0] with a blank is not used

@@ -7,7 +7,9 @@ namespace kerfit {
 namespace {
 
 TEST(WithProgramNameReplaced, Table) {
-  struct row { std::string_view text, replaced; };
+  struct row {
+    std::string_view text, replaced;
+  };
   constexpr row rows[] = {
       {"kerfit.exe a.f", "kerfit a.f"},
       {"kerfit", "kerfit"},

@@ -17,7 +17,12 @@ class MessageLine : public ::testing::Test {
 };
 
 TEST_F(MessageLine, TextsJoinAndNumbersTakeTwelveColumns) {
-  message_line(out_stream::err).text(" *** Error reading line ").number(7).text(" from file ").text("a.f").end();
+  message_line(out_stream::err)
+      .text(" *** Error reading line ")
+      .number(7)
+      .text(" from file ")
+      .text("a.f")
+      .end();
   ASSERT_EQ(output_.lines().size(), 1U);
   EXPECT_EQ(output_.lines()[0], "err:  *** Error reading line            7  from file a.f");
 }
@@ -40,7 +45,12 @@ TEST_F(MessageLine, TextAfterTextHasNoBlank) {
 
 TEST_F(MessageLine, ItemThatDoesNotFitStartsANewLine) {
   const std::string name(60, 'n');
-  message_line(out_stream::err).text(" *** Unable to open output file: ").text(name).text(" for prog_unit ").text("x").end();
+  message_line(out_stream::err)
+      .text(" *** Unable to open output file: ")
+      .text(name)
+      .text(" for prog_unit ")
+      .text("x")
+      .end();
   ASSERT_EQ(output_.lines().size(), 2U);
   EXPECT_EQ(output_.lines()[0], "err:  *** Unable to open output file: ");
   EXPECT_EQ(output_.lines()[1], "err: " + name + " for prog_unit x");

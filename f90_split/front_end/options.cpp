@@ -90,9 +90,8 @@ lost_word_kind kind_of_lost_word(std::string_view w) {
   char text[16];
   if (name_len < w.size() || name_len - 1 > sizeof text) return lost_word_kind::other_option;
   const std::string_view typed = w.substr(1, name_len - 1);
-  std::ranges::transform(typed, text, [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-  });
+  std::ranges::transform(
+      typed, text, [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
   return find_option(std::string_view(text, typed.size())) == option_kind::e
              ? lost_word_kind::e_wanting_value
              : lost_word_kind::other_option;
@@ -137,7 +136,9 @@ void process_one_arg(std::span<const char> arg, std::int32_t& index,
     // A colon inside a file name ("c:\src\a.f") is kept: only option words
     // are cut at a separator.
     const std::string_view typed =
-        typed_arg.empty() ? w : std::string_view(typed_arg.data(), typed_arg.size()).substr(0, w.size());
+        typed_arg.empty()
+            ? w
+            : std::string_view(typed_arg.data(), typed_arg.size()).substr(0, w.size());
     add_in_file(w, typed);
     return;
   }
@@ -187,7 +188,7 @@ void get_command() {
   cmd_options.num_unit_names = 0;
 
   const std::int32_t n = iargc();
-  bool value_wanted = false;  // an "e" took its value from past the last word
+  bool value_wanted = false;               // an "e" took its value from past the last word
   for (std::int32_t i = 1; i <= n; ++i) {  // process_one_arg may step over a value
     getarg(i, argument_buffer);
     if (!getarg_typed(i, typed_buffer)) typed_buffer = argument_buffer;

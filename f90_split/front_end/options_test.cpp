@@ -103,9 +103,7 @@ TEST_F(GetCommand, OptionsAndAbbreviations) {
       {"kerfit -e -free", "e=-free"},  // the next word is the value, whatever it is
       {"kerfit -e:a:b", "e=a:b"},      // only the first separator counts
       {"kerfit c:\\src\\a.f", "files=c:\\src\\a.f"},
-      {"kerfit -x",
-       "",
-       {"err:  *** Unrecognized option: -x ***"}},
+      {"kerfit -x", "", {"err:  *** Unrecognized option: -x ***"}},
       {"kerfit -silently -x:1",
        "",
        {"err:  *** Unrecognized option: -silently ***", "err:  *** Unrecognized option: -x:1 ***"}},
@@ -271,8 +269,9 @@ TEST_F(GetCommand, OnlyInputNamesAmongTheLostWordsCount) {
     EXPECT_FALSE(cmd_options.free_form);
     std::vector<std::string> expected;
     if (r.lost != ",, ,") {
-      expected = {"err:  *** Command line longer than 250 characters; words after character 250 were ig",
-                  "err: nored"};
+      expected = {
+          "err:  *** Command line longer than 250 characters; words after character 250 were ig",
+          "err: nored"};
     }
     expected.insert(expected.end(), r.messages_after_cut.begin(), r.messages_after_cut.end());
     EXPECT_EQ(output_.lines(), expected);

@@ -54,6 +54,7 @@ TEST(FailedStandardOutput, TheSplitFinishesAndTheFailureIsReportedLast) {
     int units_split;
   };
   const std::string failed = "  *** Error writing to standard output\n";
+  // clang-format off
   const row rows[] = {
       {"kerfit lib.f | head", true, {"lib.f"}, failed, "exit 1", 50},
       {"on /dev/full", false, {"lib.f"}, failed, "exit 1", 50},
@@ -64,6 +65,7 @@ TEST(FailedStandardOutput, TheSplitFinishesAndTheFailureIsReportedLast) {
       {"after the help text", false, {"-help"}, failed, "exit 1", 0},
       {"nothing written there", false, {"-nologo", "-silent", "lib.f"}, "", "exit 0", 50},
   };
+  // clang-format on
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     testing::scratch_dir dir;

@@ -61,7 +61,8 @@ const std::string two_units =
 // More than the held-line store keeps in memory: the store spills to a file.
 std::string spilling_input() {
   std::string text;
-  for (int i = 0; i < 40000; ++i) text += "C     held comment line " + std::to_string(100000 + i) + "\n";
+  for (int i = 0; i < 40000; ++i)
+    text += "C     held comment line " + std::to_string(100000 + i) + "\n";
   return text + "      SUBROUTINE ALPHA\n      END\n";
 }
 
@@ -76,6 +77,7 @@ TEST(StandardDescriptors, ClosedOnesNeverReceiveAnotherFilesBytes) {
     std::string alpha;  // alpha.for as it must be; empty: no such file
   };
   const std::string alpha = "C     two units\n      SUBROUTINE ALPHA\n      END\n";
+  // clang-format off
   const row rows[] = {
       // The banner and notices would go into alpha.for, the first file opened.
       {"stdout", two_units, {}, false, true, false, alpha},
@@ -87,6 +89,7 @@ TEST(StandardDescriptors, ClosedOnesNeverReceiveAnotherFilesBytes) {
       // A closed standard input reads as empty, not as a read error.
       {"stdin", "", {"-nologo"}, true, false, false, ""},
   };
+  // clang-format on
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     testing::scratch_dir dir;

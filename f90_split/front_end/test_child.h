@@ -26,9 +26,9 @@ inline constexpr int closed_fd = -1;    // start the child with the descriptor c
 
 struct child_options {
   std::vector<std::string> args;
-  int in = dev_null_fd;  // a descriptor for standard input, dev_null_fd or closed_fd
-  int out = capture_fd;  // a descriptor for standard output, or one of the three above
-  int err = capture_fd;  // the same for standard error
+  int in = dev_null_fd;               // a descriptor for standard input, dev_null_fd or closed_fd
+  int out = capture_fd;               // a descriptor for standard output, or one of the three above
+  int err = capture_fd;               // the same for standard error
   std::function<void()> before_exec;  // runs in the child (limits, dispositions)
 };
 

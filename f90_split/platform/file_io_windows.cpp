@@ -34,13 +34,15 @@ constexpr int spill_name_tries = 1000;
 
 void prepare_standard_streams() {
   // A stream that is not open stays as it is: _setmode then fails harmlessly.
-  for (const int fd : {standard_input, standard_output, standard_error}) (void)_setmode(fd, _O_BINARY);
+  for (const int fd : {standard_input, standard_output, standard_error})
+    (void)_setmode(fd, _O_BINARY);
 }
 
 int open_for_reading(const char* path) { return _open(path, _O_RDONLY | _O_BINARY | _O_NOINHERIT); }
 
 int create_exclusive(const char* path) {
-  return _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+  return _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+               _S_IREAD | _S_IWRITE);
 }
 
 std::ptrdiff_t read_some(int fd, char* data, std::size_t size) {
@@ -68,9 +70,9 @@ std::FILE* open_spill_file() {
   const unsigned long pid = GetCurrentProcessId();
   for (int k = 0; k < spill_name_tries; ++k) {
     std::snprintf(name, sizeof name, "kerfit-%lu-%03d.tmp", pid, k);
-    HANDLE h = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE,
-                           nullptr);
+    HANDLE h = CreateFileA(
+        name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
       if (GetLastError() == ERROR_FILE_EXISTS) continue;
       return nullptr;

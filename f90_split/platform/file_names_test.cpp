@@ -9,7 +9,11 @@ namespace kerfit::platform {
 namespace {
 
 TEST(IsNameWindowsCannotHold, Table) {
-  struct row { std::string_view stem; bool refused; };
+  struct row {
+    std::string_view stem;
+    bool refused;
+  };
+  // clang-format off
   constexpr row rows[] = {
       {"alpha", false},
       {"a_b$c", false},
@@ -27,6 +31,7 @@ TEST(IsNameWindowsCannotHold, Table) {
       {"conx", false}, {"nul_", false}, {"auxiliary", false}, {"icon", false},
       {"", false},
   };
+  // clang-format on
   for (const row& r : rows) {
     SCOPED_TRACE(::testing::PrintToString(std::string(r.stem)));
     EXPECT_EQ(is_name_windows_cannot_hold(r.stem), r.refused);

@@ -15,6 +15,7 @@ struct scan_case {
 };
 
 TEST(NextNonBlankNonComment, Table) {
+  // clang-format off
   constexpr scan_case cases[] = {
       {"   ! note", 0, '\0', 3},  // stops on the "!", which is not consumed
       {"\t\tX", 0, 'X', 2},
@@ -23,6 +24,7 @@ TEST(NextNonBlankNonComment, Table) {
       {"abc", 7, '\0', 7},      // already past the end: not moved
       {"'a! b'", 2, '\0', 2},   // "!" ends the scan even inside quotes
   };
+  // clang-format on
   for (const scan_case& c : cases) {
     SCOPED_TRACE(c.line);
     std::size_t pos = c.from;

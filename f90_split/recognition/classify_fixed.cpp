@@ -127,17 +127,13 @@ line_type classify_after_end(std::string_view line, std::size_t& p, unit_name_fi
     case token_type::prefix_keyword:
       return prefix_leads_to_unit_fixed(line, after_first, p, name) ? line_type::prog_unit_start
                                                                     : line_type::other_line;
-    case token_type::interface_keyword:
-      return line_type::interface_start;
-    case token_type::end_keyword:
-      p = after_first;
-      return classify_after_end(line, p, name);
+    case token_type::interface_keyword: return line_type::interface_start;
+    case token_type::end_keyword: p = after_first; return classify_after_end(line, p, name);
     case token_type::prog_unit_keyword:
     case token_type::other_token:
     case token_type::endprogunit_keyword:   // never produced in fixed form
     case token_type::endinterface_keyword:  // never produced in fixed form
-    case token_type::no_token:
-      break;
+    case token_type::no_token: break;
   }
 
   if (is_prog_unit_keyword_fixed(line, p, name)) {

@@ -215,6 +215,7 @@ constexpr line_type cond_end = line_type::conditional_end;
 
 // CONTAINS: the statement text, blanks removed, spells the word alone.
 TEST(ClassifyLineFixed, Contains) {
+  // clang-format off
   constexpr classify_case cases[] = {
       {"      CONTAINS", contains, ""},
       {"      contains", contains, ""},
@@ -231,6 +232,7 @@ TEST(ClassifyLineFixed, Contains) {
       {"C     CONTAINS", other, ""},
       {"CONTAINS", other, ""},  // begins in column 1
   };
+  // clang-format on
   check_table(cases);
 }
 
@@ -313,6 +315,7 @@ TEST(ClassifyLineFixed, Flags) {
     bool block_data_seen;
     bool program_seen;
   };
+  // clang-format off
   constexpr flag_case cases[] = {
       {"      BLOCK DATA", true, false},
       {"      BLOCKDATA INIT", true, false},
@@ -323,6 +326,7 @@ TEST(ClassifyLineFixed, Flags) {
       {"C     PROGRAM", false, false},  // a comment is not read
       {"      X = 1", false, false},
   };
+  // clang-format on
   for (const flag_case& c : cases) {
     SCOPED_TRACE(c.line);
     flags.block_data_seen = true;  // left over from the line before

@@ -189,8 +189,7 @@ line_type classify_after_end(std::string_view line, std::size_t& pos, unit_name_
     case token_type::prog_unit_keyword:
       (void)is_prog_unit_keyword_free(line, pos, name);
       return line_type::prog_unit_end;
-    case token_type::interface_keyword:
-      return line_type::interface_end;
+    case token_type::interface_keyword: return line_type::interface_end;
     case token_type::prefix_keyword:
       return prefix_leads_to_unit(line, after_second, pos, name) ? line_type::prog_unit_start
                                                                  : line_type::other_line;
@@ -198,8 +197,7 @@ line_type classify_after_end(std::string_view line, std::size_t& pos, unit_name_
     case token_type::endprogunit_keyword:
     case token_type::endinterface_keyword:
     case token_type::other_token:
-    case token_type::no_token:
-      return line_type::other_line;
+    case token_type::no_token: return line_type::other_line;
   }
   return line_type::other_line;
 }
@@ -229,16 +227,12 @@ line_type classify_after_end(std::string_view line, std::size_t& pos, unit_name_
       // like): only a prefix scan from just past the keyword is left.
       return is_prefixed_function_free(line, pos, name) ? line_type::prog_unit_start
                                                         : line_type::other_line;
-    case token_type::interface_keyword:
-      return line_type::interface_start;
+    case token_type::interface_keyword: return line_type::interface_start;
     case token_type::endprogunit_keyword:
       name.kind = unit_kind_of_keyword(first.text.view());
       return line_type::prog_unit_end;
-    case token_type::endinterface_keyword:
-      return line_type::interface_end;
-    case token_type::end_keyword:
-      pos = after_first;
-      return classify_after_end(line, pos, name);
+    case token_type::endinterface_keyword: return line_type::interface_end;
+    case token_type::end_keyword: pos = after_first; return classify_after_end(line, pos, name);
     case token_type::prefix_keyword:
       return prefix_leads_to_unit(line, after_first, pos, name) ? line_type::prog_unit_start
                                                                 : line_type::other_line;
@@ -248,11 +242,9 @@ line_type classify_after_end(std::string_view line, std::size_t& pos, unit_name_
       if (is_word(first, "contains") && no_more_tokens(line, after_first))
         return line_type::contains_statement;
       break;
-    case token_type::no_token:
-      break;
+    case token_type::no_token: break;
   }
-  return is_abstract_interface_free(line, pos) ? line_type::interface_start
-                                               : line_type::other_line;
+  return is_abstract_interface_free(line, pos) ? line_type::interface_start : line_type::other_line;
 }
 
 }  // namespace

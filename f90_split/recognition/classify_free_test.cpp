@@ -141,6 +141,7 @@ constexpr line_type cond_end = line_type::conditional_end;
 
 // CONTAINS alone on its statement, after a label and before a comment.
 TEST(ClassifyLineFree, Contains) {
+  // clang-format off
   constexpr classify_case cases[] = {
       {"contains", contains, ""},
       {"  CONTAINS", contains, ""},
@@ -156,6 +157,7 @@ TEST(ClassifyLineFree, Contains) {
       {"x = contains", other, ""},
       {"! contains", other, ""},
   };
+  // clang-format on
   check_table(std::begin(cases), std::end(cases));
 }
 
@@ -251,6 +253,7 @@ TEST(ClassifyLineFree, ModuleProcedureAndModulePrefix) {
 }
 
 TEST(ClassifyLineFree, BlockEnds) {
+  // clang-format off
   constexpr classify_case cases[] = {
       {"ENDBLOCKDATA", end, ""},
       {"endblockdata init", end, ""},
@@ -263,6 +266,7 @@ TEST(ClassifyLineFree, BlockEnds) {
       {"BLOCK", other, ""},
       {"outer: BLOCK", other, ""},
   };
+  // clang-format on
   check_table(std::begin(cases), std::end(cases));
 }
 
@@ -295,7 +299,7 @@ TEST(ClassifyLineFree, PrefixScanStopsAtOtherTokens) {
       {"TYPE, EXTENDS(shape) :: circle", other, ""},
       {"DOUBLE PRECISION :: function", other, ""},
       {"INTEGER(KIND=8), PARAMETER :: subroutine = 1", other, ""},
-      {"REAL) FUNCTION f", other, ""},  // unbalanced ")"
+      {"REAL) FUNCTION f", other, ""},    // unbalanced ")"
       {"TYPE(program) :: p", other, ""},  // a keyword inside parentheses is passed over
       {"CHARACTER(LEN=*) FUNCTION s()", start, "s"},
       {"REAL*16 FUNCTION q(x)", start, "q"},
@@ -390,11 +394,11 @@ TEST(ClassifyLineFree, FlagsDescribeTheTokensRead) {
       {"program main", true, false},
       {"BLOCK DATA", false, true},
       {"blockdata init", false, true},
-      {"END PROGRAM main", true, false},   // the token after END is read
+      {"END PROGRAM main", true, false},  // the token after END is read
       {"END BLOCK DATA", false, true},
       {"SUBROUTINE program", true, false},  // the name token sets it too
       {"SUBROUTINE s(program)", false, false},
-      {"call program", false, false},       // the scan stops before it
+      {"call program", false, false},  // the scan stops before it
       {"INTEGER :: program", false, false},
       {"TYPE(program) :: p", true, false},  // passed over, but read
       {"real(kind = program), intent(in) :: x", true, false},

@@ -41,9 +41,9 @@ struct outcome {
 outcome run(classifier classify, std::string_view line) {
   unit_name_field_t name;
   const line_type type = classify(line, name);
-  const bool fits = name.len >= 0 && name.len <= name_field;
-  return {type,      name.len, fits ? std::string(name.view()) : std::string(), name.kind,
-          flags.block_data_seen, flags.program_seen};
+  outcome o{type, name.len, {}, name.kind, flags.block_data_seen, flags.program_seen};
+  if (name.len >= 0 && name.len <= name_field) o.name = std::string(name.view());
+  return o;
 }
 
 // What follows the line in a longer buffer: letters that would lengthen a
@@ -55,8 +55,8 @@ constexpr std::string_view tails[] = {"ZPOISON SUBROUTINE POISON(X) ", " functio
 // sanitizer report) and from a view into a buffer where each tail follows
 // it. All must agree and hold the invariants.
 void check_line(classifier classify, std::string_view line) {
-  SCOPED_TRACE(::testing::Message() << "line of " << line.size() << " bytes: \""
-                                    << std::string(line) << "\"");
+  SCOPED_TRACE(::testing::Message()
+               << "line of " << line.size() << " bytes: \"" << std::string(line) << "\"");
   const std::vector<char> alone(line.begin(), line.end());
   const outcome expected = run(classify, std::string_view(alone.data(), alone.size()));
 
@@ -95,6 +95,7 @@ void check_cuts(classifier classify, std::string_view raw) {
 
 // Lines chosen for the paths they reach: runs of one delimiter, NUL bytes,
 // unit words cut short, a name split by NUL.
+// clang-format off
 const std::string chosen_lines[] = {
     "((((", "****", "!!!", "&&&", "))))", "      ((((((((", "      ****", "      &&&",
     "      !!!", std::string(132, '('), std::string(132, ')'), std::string(132, '*'),
@@ -108,6 +109,7 @@ const std::string chosen_lines[] = {
     "&", "!", "#", "(", "end(", "block", "endblock", "submodule((((", "submodule)x",
     "module", "module module module", "\xFF\xFE\x80 function \xE9",
 };
+// clang-format on
 
 TEST(ClassifyRobustness, ArbitraryLines) {
   for (const named_classifier& c : classifiers) {

@@ -12,10 +12,14 @@ namespace kerfit {
 constexpr bool is_marked_comment_fixed(std::string_view line) {
   if (line.empty()) return false;
   switch (line.front()) {
-    case 'C': case 'c': case '*': case '!': case 'D': case 'd': case '#':
-      return true;
-    default:
-      return false;
+    case 'C':
+    case 'c':
+    case '*':
+    case '!':
+    case 'D':
+    case 'd':
+    case '#': return true;
+    default: return false;
   }
 }
 static_assert(is_marked_comment_fixed("d    debug line"));

@@ -26,6 +26,7 @@ class line_source {
   // Fortran words, delimiters and odd bytes run together: reaches the deeper
   // paths (prefixes, parentheses, END forms) that random bytes seldom do.
   std::string fortranish(std::size_t max_len) {
+    // clang-format off
     static constexpr std::string_view pieces[] = {
         "      ", "\t", " ", "  ", "SUBROUTINE", "function", "Module", "procedure", "SUBMODULE",
         "END", "end", "BLOCK", "DATA", "PROGRAM", "INTERFACE", "ABSTRACT", "PURE", "elemental",
@@ -34,6 +35,7 @@ class line_source {
         "C", "#", "ifdef", "endif", "CONTAINS", std::string_view("\0", 1), "\xff", "\x80",
         "&&&", "((((", "****", "!!!",
     };
+    // clang-format on
     const std::size_t target = below(max_len + 1);
     std::string s;
     while (s.size() < target) s += pieces[below(std::size(pieces))];
@@ -45,8 +47,8 @@ class line_source {
   std::string scanner_mix(std::size_t min_len) {
     static constexpr std::string_view alphabet = " \t!&()*#0123456789;:=,'\"abcdefgu";
     static constexpr std::string_view words[] = {
-        "function ", "subroutine ", "module ",  "end ",      "block ",     "data ",
-        "program ",  "real*8 ",     "(len=*) ", "pure ",     "interface ", "submodule (",
+        "function ", "subroutine ", "module ",  "end ",  "block ",     "data ",
+        "program ",  "real*8 ",     "(len=*) ", "pure ", "interface ", "submodule (",
     };
     std::string s;
     while (s.size() < min_len) {

@@ -194,9 +194,7 @@ bool get_next_token_fixed(std::string_view line, std::size_t& pos, token& tok) {
           complete = true;
           tok.type = token_type::end_keyword;
           break;
-        case keyword_kind::precision:
-          complete = true;
-          break;
+        case keyword_kind::precision: complete = true; break;
         case keyword_kind::interface:
           complete = true;
           tok.type = token_type::interface_keyword;
@@ -298,8 +296,8 @@ bool is_prefixed_function_fixed(std::string_view line, std::size_t& pos, unit_na
   std::size_t at = pos;
   token tok;
   if (!get_next_token_fixed(line, at, tok)) return false;
-  const bool module_prefix = tok.type == token_type::prog_unit_keyword &&
-                             is_word(tok, "module") && module_prefixes_procedure(line, at);
+  const bool module_prefix = tok.type == token_type::prog_unit_keyword && is_word(tok, "module") &&
+                             module_prefixes_procedure(line, at);
   if (tok.type != token_type::prefix_keyword && !module_prefix) return false;
   return prefix_leads_to_unit_fixed(line, at, pos, name);
 }

@@ -129,7 +129,8 @@ TEST(GetNextTokenFixed, OddBytesAreTokenCharacters) {
   std::size_t pos = 0;
   token tok;
   ASSERT_TRUE(get_next_token_fixed(line, pos, tok));
-  EXPECT_EQ(tok.text.view(), std::string_view("a\0\xE9""b", 4));
+  constexpr char expected[] = {'a', '\0', '\xE9', 'b'};
+  EXPECT_EQ(tok.text.view(), std::string_view(expected, sizeof expected));
   EXPECT_EQ(pos, 5U);
 }
 
@@ -304,9 +305,8 @@ struct simple_case {
 
 TEST(IsEndFixed, Table) {
   constexpr simple_case cases[] = {
-      {"END", true, 3},   {"ENDDO", true, 3},   {"E N D IF", true, 5},
-      {"ENDX", true, 3},  {"  X", false, 0},    {"", false, 0},
-      {"! END", false, 0}, {"INTERFACE", false, 0},
+      {"END", true, 3},  {"ENDDO", true, 3}, {"E N D IF", true, 5}, {"ENDX", true, 3},
+      {"  X", false, 0}, {"", false, 0},     {"! END", false, 0},   {"INTERFACE", false, 0},
   };
   for (const simple_case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -318,7 +318,7 @@ TEST(IsEndFixed, Table) {
 
 TEST(IsInterfaceKeywordFixed, Table) {
   constexpr simple_case cases[] = {
-      {"INTERFACE", true, 9},     {"Inter Face SWAP", true, 10}, {"INTERFACES", true, 9},
+      {"INTERFACE", true, 9},      {"Inter Face SWAP", true, 10},    {"INTERFACES", true, 9},
       {"END INTERFACE", false, 0}, {"ABSTRACT INTERFACE", false, 0},
   };
   for (const simple_case& c : cases) {
@@ -332,6 +332,7 @@ TEST(IsInterfaceKeywordFixed, Table) {
 // The classifier's shortcut must never turn away a token that the tokenizer
 // would type as a keyword or that begins with the letters of ABSTRACT.
 TEST(MayBeginWithKeywordFixed, AgreesWithTheTokenizer) {
+  // clang-format off
   constexpr std::string_view statements[] = {
       "X = 1",          "CALL SOLVE(A)", "END",          "ENDIF",           "E N D",
       "REAL*8 X",       "REALX = 1",     "PROGRAMS = 2", "PROGRAM",         "ABSTRACT INTERFACE",
@@ -340,11 +341,13 @@ TEST(MayBeginWithKeywordFixed, AgreesWithTheTokenizer) {
       "NON_RECURSIVE SUBROUTINE S",      "NON_RECURSIVEX", "DOUBLE PRECISION D", "C",
       "SUB ROUTINE F",  "*",             "BLOCKDATA",    "BLOCK = 3",       "ENTRY E",
   };
+  // clang-format on
   // Besides the table, statements glued from keyword fragments, blanks and
   // delimiters, where a wrong shortcut would show.
-  constexpr std::string_view pieces[] = {"end", "E", "nd", " ", "program", "s", "(", "*", "real",
-                                         "abs", "tract", "inter", "face", "block", "data", "1",
-                                         "=", "non_", "recursive", "\t", "!", "module", "x"};
+  constexpr std::string_view pieces[] = {"end",       "E",     "nd",   " ",      "program", "s",
+                                         "(",         "*",     "real", "abs",    "tract",   "inter",
+                                         "face",      "block", "data", "1",      "=",       "non_",
+                                         "recursive", "\t",    "!",    "module", "x"};
   std::vector<std::string> glued;
   std::uint32_t seed = 12345;
   for (int n = 0; n < 5000; ++n) {
@@ -371,8 +374,9 @@ TEST(MayBeginWithKeywordFixed, AgreesWithTheTokenizer) {
 }
 
 TEST(MayBeginWithKeywordFixed, TurnsAwayPlainStatements) {
-  constexpr std::string_view plain[] = {"X = 1", "CALL SOLVE(A)", "DO 10 I = 1, N", "(1)", "1X",
-                                        "", "   ! comment", "ENTRY E", "BLOCK = 3", "ABSTRAC = 1"};
+  constexpr std::string_view plain[] = {
+      "X = 1", "CALL SOLVE(A)", "DO 10 I = 1, N", "(1)",       "1X",
+      "",      "   ! comment",  "ENTRY E",        "BLOCK = 3", "ABSTRAC = 1"};
   for (const std::string_view s : plain) EXPECT_FALSE(may_begin_with_keyword_fixed(s, 0)) << s;
 }
 

@@ -104,7 +104,8 @@ TEST(GetNextTokenFree, Dumps) {
 
 TEST(GetNextTokenFree, KeywordsAreWholeLexemes) {
   // Only the full lexeme is compared: no keyword matches a part of one.
-  EXPECT_EQ(dump("functions subroutine_x endx interfaces"), "functions subroutine_x endx interfaces");
+  EXPECT_EQ(dump("functions subroutine_x endx interfaces"),
+            "functions subroutine_x endx interfaces");
   EXPECT_EQ(dump("Function=1"), "function=1");
 }
 
@@ -246,9 +247,9 @@ TEST(NoMoreTokens, Table) {
     bool none_left;
   };
   constexpr no_more_case cases[] = {
-      {"END", 3, true},          {"END   ", 3, true},     {"END ! of main", 3, true},
-      {"END DO", 3, false},      {"x", 0, false},         {"", 0, true},
-      {"\t\t", 0, true},         {"abc", 10, true},       {"END&", 3, false},
+      {"END", 3, true},     {"END   ", 3, true}, {"END ! of main", 3, true},
+      {"END DO", 3, false}, {"x", 0, false},     {"", 0, true},
+      {"\t\t", 0, true},    {"abc", 10, true},   {"END&", 3, false},
   };
   for (const no_more_case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -1,7 +1,7 @@
 // kerfit's file layer: a small record-oriented layer over the platform's files
-// (platform/file_io.h) and the standard streams. Records are lines; on disk a line is its bytes followed by
-// its own terminator. The attribute words it reports describe that form: a
-// record type of "STREAM_LF", carriage control "LIST" and no record length.
+// (platform/file_io.h) and the standard streams. Records are lines; on disk a line is its bytes
+// followed by its own terminator. The attribute words it reports describe that form: a record type
+// of "STREAM_LF", carriage control "LIST" and no record length.
 #pragma once
 
 #include <cstddef>

@@ -18,8 +18,7 @@ std::optional<generated_base> base_for(anonymous_type type) {
       if (flags.block_data_seen) return generated_base{"blkdta", "anonymous BLOCK DATA"};
       if (flags.program_seen) return generated_base{"zzz", "anonymous PROGRAM"};
       return generated_base{"zzz", "anonymous prog_unit"};
-    case anonymous_type::anonymous_main:
-      return generated_base{"main", "anonymous MAIN"};
+    case anonymous_type::anonymous_main: return generated_base{"main", "anonymous MAIN"};
   }
   return std::nullopt;
 }
@@ -27,10 +26,11 @@ std::optional<generated_base> base_for(anonymous_type type) {
 bool is_plain_file_name(std::string_view name) {
   // A control character (a CR from a file with CR-only line ends, stray
   // bytes) would make a name nobody can type or list safely.
-  return std::ranges::none_of(name, [](char c) {
-           const auto byte = static_cast<unsigned char>(c);
-           return c == '/' || c == '\\' || byte < 32 || byte == 127;
-         }) &&
+  return std::ranges::none_of(name,
+                              [](char c) {
+                                const auto byte = static_cast<unsigned char>(c);
+                                return c == '/' || c == '\\' || byte < 32 || byte == 127;
+                              }) &&
          platform::can_hold_file_name(name);
 }
 

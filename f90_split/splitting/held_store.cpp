@@ -39,7 +39,9 @@ bool held_store::spill() {
   return true;
 }
 
-bool held_store::rewind_spill() { return std::fflush(spill_) == 0 && std::fseek(spill_, 0, SEEK_SET) == 0; }
+bool held_store::rewind_spill() {
+  return std::fflush(spill_) == 0 && std::fseek(spill_, 0, SEEK_SET) == 0;
+}
 
 std::size_t held_store::read_back(char* data, std::size_t size) {
   return std::fread(data, 1, size, spill_);

@@ -136,15 +136,9 @@ bool read_one_line(split_run& split, source_line& line, split_failure& failure) 
     case read_result::line:
       if (line.first_piece) ++buffer.line_number;
       return true;
-    case read_result::end_of_input:
-      failure = split_failure::none;
-      return false;
-    case read_result::error:
-      failure = split_failure::input_not_read;
-      return false;
-    case read_result::stopped:
-      failure = split.input.settle_failure;
-      return false;
+    case read_result::end_of_input: failure = split_failure::none; return false;
+    case read_result::error: failure = split_failure::input_not_read; return false;
+    case read_result::stopped: failure = split.input.settle_failure; return false;
   }
   failure = split_failure::input_not_read;
   return false;

@@ -31,8 +31,8 @@ struct buffer_record {
   std::int32_t in_recl;
   std::array<char, 12> in_record_type;  // a word of the file layer, blank-padded
   // Line counts are 64-bit: an input may well hold more than 2^31 lines.
-  std::int64_t line_number;  // lines read since the driver's last reset
-  std::int64_t held_count;   // lines held, waiting for a unit
+  std::int64_t line_number;                             // lines read since the driver's last reset
+  std::int64_t held_count;                              // lines held, waiting for a unit
   std::array<char, out_file_name_field> out_file_name;  // current or last output file
   std::int32_t out_file_len;
 };
@@ -50,9 +50,9 @@ enum class line_end : std::uint8_t {
 
 // One piece of a source line; usually the whole line.
 struct source_line {
-  std::string_view text;   // the bytes, terminator excluded; valid until the next read
-  line_end end;            // terminator to write after `text`
-  bool first_piece;        // this piece begins the line (the one to classify)
+  std::string_view text;  // the bytes, terminator excluded; valid until the next read
+  line_end end;           // terminator to write after `text`
+  bool first_piece;       // this piece begins the line (the one to classify)
   // `text` and the terminator that follows it in the input: the bytes to
   // write, as they lie in the read block. Only a last line that has no
   // terminator in the input lacks one here; it is added when written.

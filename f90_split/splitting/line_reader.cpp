@@ -14,8 +14,7 @@ constexpr std::size_t smallest_block = 256;
 }  // namespace
 
 line_reader::line_reader(std::size_t block)
-    : buf_(new char[std::max(block, smallest_block)]),
-      capacity_(std::max(block, smallest_block)) {}
+    : buf_(new char[std::max(block, smallest_block)]), capacity_(std::max(block, smallest_block)) {}
 
 void line_reader::reset(input_file* in, before_move_call before_move, void* context) {
   in_ = in;
@@ -54,7 +53,8 @@ read_result line_reader::next_from_refill(source_line& line) {
     const char* const begin = buf_.get() + start_;
     const std::size_t avail = end_ - start_;
     if (const void* const lf = std::memchr(begin, '\n', avail)) {
-      hand_out_line(line, begin, static_cast<std::size_t>(static_cast<const char*>(lf) - begin) + 1);
+      hand_out_line(line, begin,
+                    static_cast<std::size_t>(static_cast<const char*>(lf) - begin) + 1);
       return read_result::line;
     }
     line.first_piece = !in_line_;
@@ -86,8 +86,7 @@ read_result line_reader::next_from_refill(source_line& line) {
       start_ += len;
       return read_result::line;
     }
-    if (before_move_ != nullptr && !before_move_(before_move_context_))
-      return read_result::stopped;
+    if (before_move_ != nullptr && !before_move_(before_move_context_)) return read_result::stopped;
     if (!refill()) return read_result::error;
   }
 }

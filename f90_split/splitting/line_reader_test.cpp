@@ -44,14 +44,14 @@ TEST(LineReader, Terminators) {
   const row rows[] = {
       {"a\nb\n", "a<lf>b<lf>"},
       {"a\r\nb\r\n", "a<crlf>b<crlf>"},
-      {"a\r\nb\nc\r\n", "a<crlf>b<lf>c<crlf>"},      // mixed files keep each line's own
-      {"a\r\nlast", "a<crlf>last<crlf>"},            // no final terminator: the one before
-      {"only", "only<lf>"},                          // ... or LF when it is the only line
+      {"a\r\nb\nc\r\n", "a<crlf>b<lf>c<crlf>"},  // mixed files keep each line's own
+      {"a\r\nlast", "a<crlf>last<crlf>"},        // no final terminator: the one before
+      {"only", "only<lf>"},                      // ... or LF when it is the only line
       {"", ""},
-      {"\n\n", "<lf><lf>"},                          // empty lines
-      {"a\rb\n", "a\rb<lf>"},                        // a CR inside a line is text
+      {"\n\n", "<lf><lf>"},    // empty lines
+      {"a\rb\n", "a\rb<lf>"},  // a CR inside a line is text
       {"a\r\r\n", "a\r<crlf>"},
-      {"x  \t \n", "x  \t <lf>"},                    // trailing blanks and tabs stay
+      {"x  \t \n", "x  \t <lf>"},  // trailing blanks and tabs stay
       {std::string_view("n\0\xff\x80\n", 5), std::string_view("n\0\xff\x80<lf>", 8)},
   };
   for (const row& r : rows) {
@@ -89,7 +89,8 @@ TEST(LineReader, ReadingADirectoryIsAnError) {
   testing::scratch_dir dir;
   std::filesystem::create_directory("sub");
   input_file in;
-  ASSERT_EQ(in.open_existing("sub") == open_result::opened, testing::directories_open_for_reading());
+  ASSERT_EQ(in.open_existing("sub") == open_result::opened,
+            testing::directories_open_for_reading());
   if (!testing::directories_open_for_reading()) return;
   line_reader reader;
   reader.reset(&in);

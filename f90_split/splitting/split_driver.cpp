@@ -258,12 +258,9 @@ split_failure on_line_outside_unit(split_run& split, const source_line& line,
     case line_type::other_line:
     case line_type::contains_statement:
     case line_type::conditional_start:
-    case line_type::conditional_end:
-      return hold(split, line, field, type, rest);
-    case line_type::prog_unit_start:
-      return start_unit(split, line, rest);
-    case line_type::prog_unit_end:
-      return end_outside_unit(split, line, rest);
+    case line_type::conditional_end: return hold(split, line, field, type, rest);
+    case line_type::prog_unit_start: return start_unit(split, line, rest);
+    case line_type::prog_unit_end: return end_outside_unit(split, line, rest);
   }
   report_unexpected("*** INTERNAL ERROR, UNEXP. LINE TYPE I", type, rest);
   return split_failure::none;
@@ -287,16 +284,11 @@ split_failure on_line_inside_unit(split_run& split, const source_line& line, lin
                                   line_sink_kind& rest) {
   driver_state& driver = split.driver;
   switch (type) {
-    case line_type::interface_start:
-      ++driver.interface_depth;
-      return write(split, line, rest);
-    case line_type::interface_end:
-      --driver.interface_depth;
-      return write(split, line, rest);
+    case line_type::interface_start: ++driver.interface_depth; return write(split, line, rest);
+    case line_type::interface_end: --driver.interface_depth; return write(split, line, rest);
     case line_type::other_line:
     case line_type::conditional_start:
-    case line_type::conditional_end:
-      return write(split, line, rest);
+    case line_type::conditional_end: return write(split, line, rest);
     case line_type::contains_statement:
       if (level_is_kept(driver.nesting_depth))
         level_at(driver, driver.nesting_depth).after_contains = true;
@@ -327,12 +319,8 @@ split_failure on_line_kept_open(split_run& split, const source_line& line, line_
                                 line_sink_kind& rest) {
   driver_state& driver = split.driver;
   switch (type) {
-    case line_type::interface_start:
-      ++driver.interface_depth;
-      return write(split, line, rest);
-    case line_type::interface_end:
-      --driver.interface_depth;
-      return write(split, line, rest);
+    case line_type::interface_start: ++driver.interface_depth; return write(split, line, rest);
+    case line_type::interface_end: --driver.interface_depth; return write(split, line, rest);
     case line_type::other_line:
     case line_type::contains_statement:
     case line_type::conditional_start:
@@ -358,10 +346,8 @@ split_failure pass_on_rest_of_line(split_run& split, const source_line& line, li
     case line_sink_kind::held:
       if (!is_blank_text(line.text)) split.driver.held_text = true;
       return buffer_line(split, line);
-    case line_sink_kind::written:
-      return write_rest_of_line(split, line);
-    case line_sink_kind::dropped:
-      break;
+    case line_sink_kind::written: return write_rest_of_line(split, line);
+    case line_sink_kind::dropped: break;
   }
   return split_failure::none;
 }

@@ -11,8 +11,7 @@ void report_failure(const split_run& split, split_failure failure, std::int32_t 
   if (!failed(failure)) return;
   message_line message(out_stream::err);
   switch (failure) {
-    case split_failure::none:
-      break;
+    case split_failure::none: break;
     case split_failure::input_not_opened:
       message.text(" *** Unable to open input file: ").text(input_name(split, file_index));
       break;

@@ -14,6 +14,7 @@ namespace kerfit {
 struct split_run;  // split_run.h
 
 // Every function that can fail returns one; `none` goes on.
+// clang-format off
 enum class [[nodiscard]] split_failure : std::uint8_t {
   none,
   input_not_opened,        // " *** Unable to open input file: " name
@@ -26,6 +27,7 @@ enum class [[nodiscard]] split_failure : std::uint8_t {
   no_unique_name,          // " *** Unable to create unique file name ***"
   unknown_anonymous_type,  // " *** Unknown anonymous prog_unit type in line " n " - error"
 };
+// clang-format on
 
 constexpr bool failed(split_failure failure) { return failure != split_failure::none; }
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <regex>
 #include <string>
@@ -123,7 +123,8 @@ TEST_F(Split, AFileThatAppearsJustBeforeCreationIsNeverOverwritten) {
 
 TEST_F(Split, ManyMegabytesOfHeldLinesReachTheUnitInOrder) {
   std::string input;
-  for (int i = 0; i < 200000; ++i) input += "C     held comment line number " + std::to_string(i) + "\n";
+  for (int i = 0; i < 200000; ++i)
+    input += "C     held comment line number " + std::to_string(i) + "\n";
   const std::string unit = "      PROGRAM BIG\n      END\n";
   split(input + unit);
   EXPECT_EQ(files_made(), std::vector<std::string>{"big.for"});
@@ -249,12 +250,14 @@ TEST_F(Split, OutputsInCreationOrderReproduceAFreeFormInput) {
 // open and close in odd places, names repeat and interface blocks nest:
 // whatever kerfit makes of them, every line lands in exactly one file.
 TEST_F(Split, NoLineIsLostOrDoubledOnGluedInputs) {
+  // clang-format off
   constexpr std::string_view pieces[] = {
       "      SUBROUTINE A", "      END", "end", "module m", "end module m", "interface",
       "end interface", "C comment", "\t", "program", "block data", "function f(x)",
       "real*8 function g", "endinterface", "submodule (m) s", "abstract interface",
       "module procedure x", "! note", "#if X", "\r", "(", ")", "*", "&", "a/b", " ", "1",
       "      ", "END SUBROUTINE", "pure function h()", "contains", "endblock", "x = 1"};
+  // clang-format on
   std::uint32_t seed = 2026;
   const auto next = [&seed] {
     seed = seed * 1664525U + 1013904223U;
@@ -297,6 +300,7 @@ struct cut_case {
 constexpr source_form in_fixed = source_form::fixed;
 constexpr source_form in_free = source_form::free;
 
+// clang-format off
 constexpr cut_case cut_cases[] = {
     // An END that names another kind than the open unit's ends a unit whose
     // statement was not seen.
@@ -437,6 +441,7 @@ constexpr cut_case cut_cases[] = {
     {"not when the conditional was opened before the unit statement", in_free,
      "#ifdef A\nsubroutine s\nend\n#endif\nx = 1\nend\n", {{{"s.f90", 4}, {"main000.f90", 2}}}},
 };
+// clang-format on
 
 // The first `count` lines of `rest`, which then starts after them.
 std::string take_lines(std::string_view& rest, int count) {
@@ -494,7 +499,8 @@ TEST_F(Split, ContainedUnitsDeeperThanTheKeptLevels) {
 TEST_F(Split, JoinedLinesFollowTheSelectionOfTheFileTheyJoin) {
   const std::string stub =
       "      SUBROUTINE S(X)\n#ifdef STUB\n      END\n#else\n      X = 1\n#endif\n      END\n";
-  const std::string group = "#ifdef X\n      SUBROUTINE A\n      END\n      SUBROUTINE B\n      END\n#endif\n";
+  const std::string group =
+      "#ifdef X\n      SUBROUTINE A\n      END\n      SUBROUTINE B\n      END\n#endif\n";
   const std::string after = "      SUBROUTINE T\n      END\n";
 
   add_e("s");
@@ -545,7 +551,8 @@ TEST_F(Split, ADirectoryAsInputIsAReadErrorOnLineOne) {
 }
 
 TEST_F(Split, ALineNumberPastTwoToTheThirtyFirstIsQuotedWhole) {
-  if (!testing::directories_open_for_reading()) GTEST_SKIP() << "a directory cannot be opened to fail a read";
+  if (!testing::directories_open_for_reading())
+    GTEST_SKIP() << "a directory cannot be opened to fail a read";
   std::filesystem::create_directory("src.f");
   name_input("src.f");
   ASSERT_EQ(open_in_file(*run_, 1), split_failure::none);
@@ -559,7 +566,8 @@ TEST_F(Split, ALineNumberPastTwoToTheThirtyFirstIsQuotedWhole) {
 }
 
 TEST_F(Split, AWriteFailureStopsTheRunKeepingWhatWasWritten) {
-  if (!testing::can_limit_file_size()) GTEST_SKIP() << "no limit on file sizes to make a write fail";
+  if (!testing::can_limit_file_size())
+    GTEST_SKIP() << "no limit on file sizes to make a write fail";
   std::string body;
   for (int i = 0; i < 40000; ++i) body += "      X = X + 1\n";  // about 640 kB
   testing::write_file("in.f", "      SUBROUTINE BIG\n" + body + "      END\n");
@@ -578,7 +586,8 @@ TEST_F(Split, AWriteFailureStopsTheRunKeepingWhatWasWritten) {
 // holds was given to the file, or only when the file is closed. The message
 // quotes the last line given to the failing file, whatever line is being read.
 TEST_F(Split, AFailedWriteQuotesTheLastLineGivenToThatFile) {
-  if (!testing::can_limit_file_size()) GTEST_SKIP() << "no limit on file sizes to make a write fail";
+  if (!testing::can_limit_file_size())
+    GTEST_SKIP() << "no limit on file sizes to make a write fail";
   std::string unit_a = "      SUBROUTINE A\n";
   for (int i = 0; i < 1000; ++i) unit_a += "      X = X + 1\n";
   unit_a += "      END\n";  // line 1002, about 16 kB in all

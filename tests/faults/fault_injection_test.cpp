@@ -36,7 +36,8 @@ std::string read_file(const fs::path& p) {
 }
 
 void write_file(const fs::path& p, std::string_view bytes) {
-  std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(p, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::size_t count_lines(std::string_view s) {
@@ -120,7 +121,8 @@ TEST_F(Faults, FullDiskWhileWritingKeepsEarlierFilesAndAPrefixOfTheUnit) {
   const std::string a = unit("A", 2);
   const std::string b = unit("B", 60000);  // about 1 MB, on 256 kB
   input("in.f", a + b + unit("C", 1));
-  const run_result r = run({.args = {"-nologo", "../in.f"}, .tmpfs_size = "256k", .kept = base_ / "kept"});
+  const run_result r =
+      run({.args = {"-nologo", "../in.f"}, .tmpfs_size = "256k", .kept = base_ / "kept"});
 
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "  Opening input file: ../in.f\n  a.for\n  b.for\n");
@@ -144,7 +146,8 @@ TEST_F(Faults, FullDiskAtAUnitsEndNamesItsEndLine) {
   const std::string a = unit("A", 2);
   const std::string b = unit("B", 12000);  // about 200 kB, on 128 kB
   input("in.f", a + b + unit("C", 1));
-  const run_result r = run({.args = {"-nologo", "../in.f"}, .tmpfs_size = "128k", .kept = base_ / "kept"});
+  const run_result r =
+      run({.args = {"-nologo", "../in.f"}, .tmpfs_size = "128k", .kept = base_ / "kept"});
 
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(written_line_number(r.err, "b.for"), static_cast<long>(count_lines(b))) << r.err;
@@ -160,7 +163,8 @@ TEST_F(Faults, FullDiskAtCloseIsReportedAsAWriteError) {
   std::string b = unit("B", 12000);
   b.resize(b.size() - std::string_view("      END\n").size());
   input("in.f", a + b);
-  const run_result r = run({.args = {"-nologo", "../in.f"}, .tmpfs_size = "128k", .kept = base_ / "kept"});
+  const run_result r =
+      run({.args = {"-nologo", "../in.f"}, .tmpfs_size = "128k", .kept = base_ / "kept"});
 
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(written_line_number(r.err, "b.for"), static_cast<long>(count_lines(b))) << r.err;
@@ -193,7 +197,8 @@ TEST_F(Faults, ASpillFileThatCannotGrowStopsTheRunKeepingEarlierFiles) {
   // an unnamed file in the current directory, which has 256 kB.
   const std::string a = unit("A", 2);
   input("in.f", a + comments(2 << 20) + unit("B", 1));
-  const run_result r = run({.args = {"-nologo", "../in.f"}, .tmpfs_size = "256k", .kept = base_ / "kept"});
+  const run_result r =
+      run({.args = {"-nologo", "../in.f"}, .tmpfs_size = "256k", .kept = base_ / "kept"});
 
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(std::regex_match(r.err, cannot_hold)) << r.err;
@@ -253,7 +258,8 @@ TEST_F(Faults, ThingsAtAUnitsNameAreNeitherFollowedNorOpened) {
   EXPECT_EQ(read_file(base_ / "target"), target_text);
   EXPECT_EQ(fs::read_symlink(work_ / "e.for"), "../missing");
   EXPECT_FALSE(fs::exists(base_ / "missing"));
-  EXPECT_EQ(entries(base_), (std::vector<std::string>{"in.f", "stderr", "stdout", "target", "work"}));
+  EXPECT_EQ(entries(base_),
+            (std::vector<std::string>{"in.f", "stderr", "stdout", "target", "work"}));
 }
 
 TEST_F(Faults, AllGeneratedNamesTaken) {
@@ -369,7 +375,8 @@ TEST_F(Faults, ReadOnlyCurrentDirectory) {
   }
   input("in.f", unit("A", 1));
   fs::permissions(work_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+                             fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
   const run_result r = run(spec);
 
   EXPECT_EQ(r.status, 1);
@@ -415,6 +422,7 @@ TEST_F(Faults, DescriptorLimitOfFourFiles) {
     std::string err;  // a regular expression
     std::vector<std::string> files;
   };
+  // clang-format off
   const row rows[] = {
       {"the input file takes the last descriptor", {"-nologo", "../in.f"}, "", 1,
        "  \\*\\*\\* Unable to open output file: a\\.for for prog_unit a\n", {}},
@@ -423,6 +431,7 @@ TEST_F(Faults, DescriptorLimitOfFourFiles) {
       {"the spill file takes the last descriptor while a.for waits", {"-nologo"}, "held.f", 1,
        "  \\*\\*\\* Unable to hold line +[0-9]+  in a temporary file\n", {"a.for"}},
   };
+  // clang-format on
   for (const row& rw : rows) {
     SCOPED_TRACE(rw.what);
     fs::remove_all(work_);

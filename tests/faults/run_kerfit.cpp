@@ -120,7 +120,8 @@ bool can_mount_tmpfs() {
       ::_exit(ok ? 0 : 1);
     }
     int wait_status = 0;
-    const bool ok = pid > 0 && ::waitpid(pid, &wait_status, 0) == pid && status_of(wait_status) == 0;
+    const bool ok =
+        pid > 0 && ::waitpid(pid, &wait_status, 0) == pid && status_of(wait_status) == 0;
     ::rmdir(tmpl.c_str());
     return ok;
   }();

@@ -27,10 +27,10 @@ struct user_ids {
 };
 
 struct run_spec {
-  fs::path program{};               // empty: kerfit_binary()
-  std::vector<std::string> args{};  // after the program name
-  fs::path cwd{};                   // kerfit's current directory
-  fs::path stdin_from{};            // empty: /dev/null
+  fs::path program{};                            // empty: kerfit_binary()
+  std::vector<std::string> args{};               // after the program name
+  fs::path cwd{};                                // kerfit's current directory
+  fs::path stdin_from{};                         // empty: /dev/null
   std::vector<std::pair<int, rlim_t>> limits{};  // setrlimit resource and value
   std::optional<user_ids> user{};                // run as this user
   // Non-empty: a fresh tmpfs of this size ("64k") is mounted over `cwd` in a
