@@ -96,9 +96,9 @@ class Faults : public ::testing::Test {
     write_file(base_ / name, bytes);
   }
 
-  run_result run(run_spec spec) const {
-    if (spec.cwd.empty()) spec.cwd = work_;
-    return run_kerfit(spec, base_);
+  run_result run(run_request request) const {
+    if (request.cwd.empty()) request.cwd = work_;
+    return run_kerfit(request, base_);
   }
 
   // kerfit copied where an unprivileged user can run it.
@@ -366,18 +366,18 @@ TEST_F(Faults, NamesCreatedByARacingProcessAreLeftAlone) {
 // ---------------------------------------------------------------------------
 
 TEST_F(Faults, ReadOnlyCurrentDirectory) {
-  run_spec spec{.args = {"-nologo", "../in.f"}};
+  run_request request{.args = {"-nologo", "../in.f"}};
   if (::geteuid() == 0) {
     // Root writes into a read-only directory anyway: run as another user.
-    spec.user = unprivileged_user();
-    if (!spec.user) GTEST_SKIP() << "running as root and no unprivileged user to become";
-    spec.program = program_for_others();
+    request.user = unprivileged_user();
+    if (!request.user) GTEST_SKIP() << "running as root and no unprivileged user to become";
+    request.program = program_for_others();
   }
   input("in.f", unit("A", 1));
   fs::permissions(work_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                              fs::perms::group_exec | fs::perms::others_read |
                              fs::perms::others_exec);
-  const run_result r = run(spec);
+  const run_result r = run(request);
 
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "  Opening input file: ../in.f\n");
@@ -386,20 +386,20 @@ TEST_F(Faults, ReadOnlyCurrentDirectory) {
 }
 
 TEST_F(Faults, UnreadableInputStopsTheRunAfterTheInputsBeforeIt) {
-  run_spec spec{.args = {"-nologo", "../ok.f", "../secret.f"}};
+  run_request request{.args = {"-nologo", "../ok.f", "../secret.f"}};
   if (::geteuid() == 0) {
     // Root reads any file: run as another user, in a directory it may write.
-    spec.user = unprivileged_user();
-    if (!spec.user) GTEST_SKIP() << "running as root and no unprivileged user to become";
-    spec.program = program_for_others();
-    ASSERT_EQ(::chown(work_.c_str(), spec.user->uid, spec.user->gid), 0);
+    request.user = unprivileged_user();
+    if (!request.user) GTEST_SKIP() << "running as root and no unprivileged user to become";
+    request.program = program_for_others();
+    ASSERT_EQ(::chown(work_.c_str(), request.user->uid, request.user->gid), 0);
   }
   const std::string a = unit("A", 1);
   input("ok.f", a);
   input("secret.f", unit("B", 1));
   fs::permissions(base_ / "secret.f", fs::perms::owner_read | fs::perms::owner_write);
   if (::geteuid() != 0) fs::permissions(base_ / "secret.f", fs::perms::none);
-  const run_result r = run(spec);
+  const run_result r = run(request);
 
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "  Opening input file: ../ok.f\n  a.for\n  Opening input file: ../secret.f\n");

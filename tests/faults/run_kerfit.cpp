@@ -32,8 +32,8 @@ int status_of(int wait_status) {
 }
 
 // In the child: never returns.
-[[noreturn]] void exec_kerfit(const run_spec& spec, const fs::path& capture_dir) {
-  const std::string in = spec.stdin_from.empty() ? "/dev/null" : spec.stdin_from.string();
+[[noreturn]] void exec_kerfit(const run_request& request, const fs::path& capture_dir) {
+  const std::string in = request.stdin_from.empty() ? "/dev/null" : request.stdin_from.string();
   const int in_fd = ::open(in.c_str(), O_RDONLY);
   const int out_fd = ::open((capture_dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const int err_fd = ::open((capture_dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -42,19 +42,20 @@ int status_of(int wait_status) {
   ::dup2(out_fd, 1);
   ::dup2(err_fd, 2);
   ::close_range(3, ~0U, 0);
-  if (::chdir(spec.cwd.c_str()) != 0) ::_exit(125);
-  if (spec.user) {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(spec.user->gid) != 0 ||
-        ::setuid(spec.user->uid) != 0)
+  if (::chdir(request.cwd.c_str()) != 0) ::_exit(125);
+  if (request.user) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(request.user->gid) != 0 ||
+        ::setuid(request.user->uid) != 0)
       ::_exit(125);
   }
-  for (const auto& [resource, value] : spec.limits) {
+  for (const auto& [resource, value] : request.limits) {
     const rlimit limit{value, value};
     if (::setrlimit(resource, &limit) != 0) ::_exit(125);
   }
-  const std::string program = (spec.program.empty() ? kerfit_binary() : spec.program).string();
+  const std::string program =
+      (request.program.empty() ? kerfit_binary() : request.program).string();
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const std::string& a : spec.args) argv.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& a : request.args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   ::execv(program.c_str(), argv.data());
   ::_exit(126);
@@ -62,17 +63,19 @@ int status_of(int wait_status) {
 
 // In the child: a tmpfs over `cwd` that only this process and kerfit see;
 // kerfit runs in it, then what it left is copied out. Never returns.
-[[noreturn]] void exec_in_tmpfs(const run_spec& spec, const fs::path& capture_dir) {
+[[noreturn]] void exec_in_tmpfs(const run_request& request, const fs::path& capture_dir) {
   if (::unshare(CLONE_NEWNS) != 0 ||
       ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-      ::mount("tmpfs", spec.cwd.c_str(), "tmpfs", 0, ("size=" + spec.tmpfs_size).c_str()) != 0)
+      ::mount("tmpfs", request.cwd.c_str(), "tmpfs", 0, ("size=" + request.tmpfs_size).c_str()) !=
+          0)
     ::_exit(124);
   const pid_t pid = ::fork();
-  if (pid == 0) exec_kerfit(spec, capture_dir);
+  if (pid == 0) exec_kerfit(request, capture_dir);
   int wait_status = 0;
   if (pid < 0 || ::waitpid(pid, &wait_status, 0) != pid) ::_exit(124);
   std::error_code ec;
-  fs::copy(spec.cwd, spec.kept, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+  fs::copy(request.cwd, request.kept, fs::copy_options::recursive | fs::copy_options::copy_symlinks,
+           ec);
   ::_exit(ec ? 124 : status_of(wait_status));
 }
 
@@ -83,12 +86,12 @@ fs::path kerfit_binary() {
   return path != nullptr ? fs::path(path) : fs::path("kerfit");
 }
 
-run_result run_kerfit(const run_spec& spec, const fs::path& capture_dir) {
+run_result run_kerfit(const run_request& request, const fs::path& capture_dir) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::setpgid(0, 0);  // one group, so a hung run is killed whole
-    if (!spec.tmpfs_size.empty()) exec_in_tmpfs(spec, capture_dir);
-    exec_kerfit(spec, capture_dir);
+    if (!request.tmpfs_size.empty()) exec_in_tmpfs(request, capture_dir);
+    exec_kerfit(request, capture_dir);
   }
   run_result r;
   if (pid < 0) return r;

@@ -26,7 +26,7 @@ struct user_ids {
   gid_t gid;
 };
 
-struct run_spec {
+struct run_request {
   fs::path program{};                            // empty: kerfit_binary()
   std::vector<std::string> args{};               // after the program name
   fs::path cwd{};                                // kerfit's current directory
@@ -43,9 +43,9 @@ struct run_spec {
 // The kerfit under test: $KERFIT_BINARY, as CTest sets it.
 [[nodiscard]] fs::path kerfit_binary();
 
-// Runs kerfit as `spec` says, with standard output and error captured in
+// Runs kerfit as `request` says, with standard output and error captured in
 // files under `capture_dir`. Gives up after 60 seconds.
-[[nodiscard]] run_result run_kerfit(const run_spec& spec, const fs::path& capture_dir);
+[[nodiscard]] run_result run_kerfit(const run_request& request, const fs::path& capture_dir);
 
 // True when this process may mount a tmpfs in a mount namespace of its own.
 [[nodiscard]] bool can_mount_tmpfs();
