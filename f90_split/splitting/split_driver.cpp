@@ -1,8 +1,8 @@
 // The splitting driver: one pass over the input, one classification per line.
 //
 //   state         line                                   action                      next
-//   outside_unit  any line while interface_depth != 0,   hold; interface_depth +1/-1  outside_unit
-//                 or interface_start / interface_end /   for the two interface types
+//   outside_unit  any line while interface_depth != 0,   hold                         outside_unit
+//                 or interface_start / interface_end /
 //                 other_line / contains_statement /
 //                 conditional_start / conditional_end
 //   outside_unit  prog_unit_start                        start the unit (held lines   inside_unit
@@ -13,9 +13,8 @@
 //   outside_unit  prog_unit_end, otherwise               start a main program (held   outside_unit
 //                                                        lines first), write, close
 //                                                        it (*)
-//   inside_unit   interface_start / interface_end        interface_depth +1/-1,       inside_unit
-//                                                        write
-//   inside_unit   other_line, conditional_start /        write                        inside_unit
+//   inside_unit   interface_start / interface_end /      write                        inside_unit
+//                 other_line / conditional_start /
 //                 conditional_end
 //   inside_unit   contains_statement                     mark the innermost level,    inside_unit
 //                                                        write
@@ -33,13 +32,16 @@
 //                 conditional open                                                    full reset
 //   kept_open     prog_unit_start, interface_depth == 0  write (a unit joining the    inside_unit
 //                                                        file: no notice)
-//   kept_open     any other line                         write; interface_depth as    kept_open
-//                                                        in outside_unit
+//   kept_open     any other line                         write                        kept_open
 //   any           end of input                           close; held lines go where   (return)
 //                                                        nothing is lost
 //
 //   (*) While a conditional is open the file is not closed: the next state is
 //       kept_open.
+//
+// Interface blocks are counted in every state before the line is handled:
+// INTERFACE adds one to interface_depth, END INTERFACE takes one away
+// (split_run.h says whose blocks they are in each state).
 //
 // Preprocessor conditionals are counted in every state, and a file closes
 // only where none is open, so each piece preprocesses on its own: a unit
@@ -146,6 +148,11 @@ void report_unexpected(std::string_view what, line_type type, line_sink_kind& re
   rest = line_sink_kind::dropped;
 }
 
+void count_interface(driver_state& driver, line_type type) {
+  if (type == line_type::interface_start) ++driver.interface_depth;
+  if (type == line_type::interface_end) --driver.interface_depth;
+}
+
 void count_conditional(conditional_state& conditionals, line_type type) {
   if (type == line_type::conditional_start) ++conditionals.depth;
   if (type == line_type::conditional_end && conditionals.depth > 0) {
@@ -186,14 +193,12 @@ bool ends_innermost_level(driver_state& driver, unit_kind named) {
 }
 
 split_failure hold(split_run& split, const source_line& line, std::string_view field,
-                   line_type type, line_sink_kind& rest) {
+                   line_sink_kind& rest) {
   driver_state& driver = split.driver;
   rest = line_sink_kind::held;
   if (const split_failure failure = buffer_line(split, line); failed(failure)) return failure;
   if (!driver.held_statement && !is_comment_line(field)) driver.held_statement = true;
   if (!driver.held_text && !is_blank_text(line.text)) driver.held_text = true;
-  if (type == line_type::interface_start) ++driver.interface_depth;
-  if (type == line_type::interface_end) --driver.interface_depth;
   return split_failure::none;
 }
 
@@ -251,14 +256,14 @@ split_failure end_outside_unit(split_run& split, const source_line& line, line_s
 
 split_failure on_line_outside_unit(split_run& split, const source_line& line,
                                    std::string_view field, line_type type, line_sink_kind& rest) {
-  if (split.driver.interface_depth != 0) return hold(split, line, field, type, rest);
+  if (split.driver.interface_depth != 0) return hold(split, line, field, rest);
   switch (type) {
     case line_type::interface_start:
     case line_type::interface_end:
     case line_type::other_line:
     case line_type::contains_statement:
     case line_type::conditional_start:
-    case line_type::conditional_end: return hold(split, line, field, type, rest);
+    case line_type::conditional_end: return hold(split, line, field, rest);
     case line_type::prog_unit_start: return start_unit(split, line, rest);
     case line_type::prog_unit_end: return end_outside_unit(split, line, rest);
   }
@@ -284,8 +289,8 @@ split_failure on_line_inside_unit(split_run& split, const source_line& line, lin
                                   line_sink_kind& rest) {
   driver_state& driver = split.driver;
   switch (type) {
-    case line_type::interface_start: ++driver.interface_depth; return write(split, line, rest);
-    case line_type::interface_end: --driver.interface_depth; return write(split, line, rest);
+    case line_type::interface_start:
+    case line_type::interface_end:
     case line_type::other_line:
     case line_type::conditional_start:
     case line_type::conditional_end: return write(split, line, rest);
@@ -319,8 +324,8 @@ split_failure on_line_kept_open(split_run& split, const source_line& line, line_
                                 line_sink_kind& rest) {
   driver_state& driver = split.driver;
   switch (type) {
-    case line_type::interface_start: ++driver.interface_depth; return write(split, line, rest);
-    case line_type::interface_end: --driver.interface_depth; return write(split, line, rest);
+    case line_type::interface_start:
+    case line_type::interface_end:
     case line_type::other_line:
     case line_type::contains_statement:
     case line_type::conditional_start:
@@ -371,6 +376,7 @@ split_failure split_input(split_run& split) {
     first_line = false;
     const std::string_view field = text.substr(0, std::min(text.size(), field_end));
     const line_type type = classify(field, split.unit_name);
+    count_interface(split.driver, type);
     count_conditional(split.conditionals, type);
     switch (split.driver.state) {
       case split_state::outside_unit:
