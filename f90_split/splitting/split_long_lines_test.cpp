@@ -15,6 +15,7 @@
 #include "f90_split/splitting/split_driver.h"
 #include "f90_split/splitting/split_failure.h"
 #include "f90_split/splitting/split_run.h"
+#include "f90_split/splitting/split_test_input.h"
 #include "f90_split/splitting/test_files.h"
 
 namespace kerfit {
@@ -33,22 +34,10 @@ class LongLines : public ::testing::Test {
 
   void split(std::string_view input) {
     testing::write_file("in.f", input);
-    cmd_options.num_in_files = 1;
-    set_padded(cmd_options.in_file_name[0], "in.f");
-    set_padded(cmd_options.in_file_name_typed[0], "in.f");
-    cmd_options.in_file_name_len[0] = 4;
-    buffer.in_unit = file_unit;
+    testing::name_the_only_input("in.f");
     ASSERT_EQ(open_in_file(run_, 1), split_failure::none);
     EXPECT_TRUE(process_in_file(run_, 1));
     EXPECT_EQ(close_in_file(run_), split_failure::none);
-  }
-
-  static std::vector<std::string> files_made() {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator("."))
-      if (e.path().filename() != "in.f") names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
   }
 
   testing::scratch_dir dir_;
@@ -65,7 +54,7 @@ TEST_F(LongLines, TheRestOfAnUnselectedUnitsEndGoesNowhere) {
   cmd_options.unit_name_len[0] = 1;
   split("      SUBROUTINE A\n      END" + std::string(600, ' ') + "\n" + b);
   EXPECT_EQ(output_.err(), "");
-  EXPECT_EQ(files_made(), std::vector<std::string>{"b.for"});
+  EXPECT_EQ(testing::files_made(), std::vector<std::string>{"b.for"});
   EXPECT_EQ(testing::read_file("b.for"), b);
 }
 
@@ -79,7 +68,7 @@ TEST_F(LongLines, EveryPieceReachesItsFile) {
                                 "\r\n      END PROGRAM\r\n" + "C" + std::string(520, 't') + "\r\n";
   split(lf_unit + crlf_unit);
   EXPECT_EQ(output_.err(), "");
-  EXPECT_EQ(files_made(), (std::vector<std::string>{"a.for", "p.for"}));
+  EXPECT_EQ(testing::files_made(), (std::vector<std::string>{"a.for", "p.for"}));
   EXPECT_EQ(testing::read_file("a.for"), lf_unit);
   EXPECT_EQ(testing::read_file("p.for"), crlf_unit);
 }

@@ -19,6 +19,7 @@
 #include "f90_split/splitting/split_driver.h"
 #include "f90_split/splitting/split_failure.h"
 #include "f90_split/splitting/split_run.h"
+#include "f90_split/splitting/split_test_input.h"
 #include "f90_split/splitting/test_files.h"
 
 namespace kerfit {
@@ -47,7 +48,7 @@ class Split : public ::testing::Test {
   // Writes `input` to in.f in the scratch directory and splits it.
   void split(std::string_view input) {
     testing::write_file("in.f", input);
-    name_input("in.f");
+    testing::name_the_only_input("in.f");
     EXPECT_TRUE(split_as_a_run());
   }
 
@@ -69,23 +70,6 @@ class Split : public ::testing::Test {
     return false;
   }
 
-  // Makes `name` the one input file of the run.
-  static void name_input(std::string_view name) {
-    cmd_options.num_in_files = 1;
-    set_padded(cmd_options.in_file_name[0], name);
-    set_padded(cmd_options.in_file_name_typed[0], name);
-    cmd_options.in_file_name_len[0] = static_cast<std::int32_t>(name.size());
-    buffer.in_unit = file_unit;
-  }
-
-  static std::vector<std::string> files_made() {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator("."))
-      if (e.path().filename() != "in.f") names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
   testing::scratch_dir dir_;
   testing::captured_output output_;
   std::optional<split_run> run_;
@@ -101,7 +85,7 @@ const std::string two_units =
 
 TEST_F(Split, OneFilePerUnitWithCommentsOnTop) {
   split(two_units);
-  EXPECT_EQ(files_made(), (std::vector<std::string>{"alpha.for", "beta.for"}));
+  EXPECT_EQ(testing::files_made(), (std::vector<std::string>{"alpha.for", "beta.for"}));
   EXPECT_EQ(testing::read_file("alpha.for"), "C     first\n      SUBROUTINE ALPHA\n      END\n");
   EXPECT_EQ(testing::read_file("beta.for"), "C     second\n      FUNCTION BETA(X)\n      END\n");
   EXPECT_EQ(output_.out(), "  Opening input file: in.f\n  alpha.for\n  beta.for\n");
@@ -127,14 +111,14 @@ TEST_F(Split, ManyMegabytesOfHeldLinesReachTheUnitInOrder) {
     input += "C     held comment line number " + std::to_string(i) + "\n";
   const std::string unit = "      PROGRAM BIG\n      END\n";
   split(input + unit);
-  EXPECT_EQ(files_made(), std::vector<std::string>{"big.for"});
+  EXPECT_EQ(testing::files_made(), std::vector<std::string>{"big.for"});
   EXPECT_EQ(testing::read_file("big.for"), input + unit);
 }
 
 TEST_F(Split, UnselectedUnitsWriteNothing) {
   add_e("beta");
   split("      PROGRAM\n      X = 1\n      END\n" + two_units);
-  EXPECT_EQ(files_made(), std::vector<std::string>{"beta.for"});
+  EXPECT_EQ(testing::files_made(), std::vector<std::string>{"beta.for"});
   EXPECT_EQ(testing::read_file("beta.for"), "C     second\n      FUNCTION BETA(X)\n      END\n");
   EXPECT_TRUE(cmd_options.unit_name_found[0]);
 }
@@ -150,13 +134,13 @@ TEST_F(Split, WriteLineDropsLinesOfAnUnselectedUnit) {
   EXPECT_EQ(flush_buffer(*run_), split_failure::none);
   EXPECT_EQ(buffer.held_count, 0);
   EXPECT_EQ(output_.err(), "");
-  EXPECT_EQ(files_made(), std::vector<std::string>{"keep.for"});
+  EXPECT_EQ(testing::files_made(), std::vector<std::string>{"keep.for"});
   EXPECT_EQ(testing::read_file("keep.for"), "      SUBROUTINE KEEP\n      END\n");
 }
 
 TEST_F(Split, LineAndHeldCountsGoPastTwoToTheThirtyFirst) {
   testing::write_file("in.f", "C     one\nC     two\n");
-  name_input("in.f");
+  testing::name_the_only_input("in.f");
   ASSERT_EQ(open_in_file(*run_, 1), split_failure::none);
   constexpr std::int64_t past_int32 = std::int64_t{1} << 31;
   buffer.line_number = past_int32 - 1;
@@ -214,7 +198,7 @@ TEST_F(Split, OutputsInCreationOrderReproduceAFixedFormInput) {
       "C     trailing\n";
   split(input);
   EXPECT_EQ(output_.err(), "");
-  EXPECT_EQ(files_made().size(), 6U);
+  EXPECT_EQ(testing::files_made().size(), 6U);
   EXPECT_EQ(concatenated_outputs(output_.out()), input);
 }
 
@@ -242,7 +226,7 @@ TEST_F(Split, OutputsInCreationOrderReproduceAFreeFormInput) {
       "end\n";
   split(input);
   EXPECT_EQ(output_.err(), "");
-  EXPECT_EQ(files_made(), (std::vector<std::string>{"m.f90", "main.f90", "main000.f90"}));
+  EXPECT_EQ(testing::files_made(), (std::vector<std::string>{"m.f90", "main.f90", "main000.f90"}));
   EXPECT_EQ(concatenated_outputs(output_.out()), input);
 }
 
@@ -473,7 +457,7 @@ TEST_F(Split, CutsInPreprocessedCodeAndAroundUnseenUnitStatements) {
     }
     EXPECT_EQ(rest, "") << "lines in no file";
     std::sort(made.begin(), made.end());
-    EXPECT_EQ(files_made(), made);
+    EXPECT_EQ(testing::files_made(), made);
     EXPECT_EQ(output_.out(), notices);
     EXPECT_EQ(output_.err(), "");
   }
@@ -489,7 +473,7 @@ TEST_F(Split, ContainedUnitsDeeperThanTheKeptLevels) {
   for (int i = depth - 1; i >= 0; --i) nested += "end subroutine s" + std::to_string(i) + "\n";
   const std::string after = "function f()\nend function\n";
   split(nested + after);
-  EXPECT_EQ(files_made(), (std::vector<std::string>{"f.f90", "s0.f90"}));
+  EXPECT_EQ(testing::files_made(), (std::vector<std::string>{"f.f90", "s0.f90"}));
   EXPECT_EQ(testing::read_file("s0.f90"), nested);
   EXPECT_EQ(output_.err(), "");
 }
@@ -505,7 +489,7 @@ TEST_F(Split, JoinedLinesFollowTheSelectionOfTheFileTheyJoin) {
 
   add_e("s");
   split(stub + after);
-  EXPECT_EQ(files_made(), std::vector<std::string>{"s.for"});
+  EXPECT_EQ(testing::files_made(), std::vector<std::string>{"s.for"});
   EXPECT_EQ(testing::read_file("s.for"), stub);
   EXPECT_EQ(output_.err(), "");
 
@@ -514,7 +498,7 @@ TEST_F(Split, JoinedLinesFollowTheSelectionOfTheFileTheyJoin) {
     SetUp();
     add_e("t");
     split(stub + group + after);
-    EXPECT_EQ(files_made(), std::vector<std::string>{"t.for"});
+    EXPECT_EQ(testing::files_made(), std::vector<std::string>{"t.for"});
     EXPECT_EQ(testing::read_file("t.for"), after);
     EXPECT_EQ(output_.err(), "");
   }
@@ -524,7 +508,7 @@ TEST_F(Split, JoinedLinesFollowTheSelectionOfTheFileTheyJoin) {
     add_e("a");
     add_e("b");
     split(group + after);
-    EXPECT_EQ(files_made(), std::vector<std::string>{"a.for"});
+    EXPECT_EQ(testing::files_made(), std::vector<std::string>{"a.for"});
     EXPECT_EQ(testing::read_file("a.for"), group);
     EXPECT_TRUE(cmd_options.unit_name_found[0]);
     EXPECT_FALSE(cmd_options.unit_name_found[1]);  // b only joined a's file
@@ -534,7 +518,7 @@ TEST_F(Split, JoinedLinesFollowTheSelectionOfTheFileTheyJoin) {
 // Input and output failures end the run: the split stops where the failure
 // happened, its message is printed, and what was written stays.
 TEST_F(Split, MissingInputGivesTheNoticeThenTheError) {
-  name_input("none.f");
+  testing::name_the_only_input("none.f");
   EXPECT_FALSE(split_as_a_run());
   EXPECT_EQ(output_.out(), "  Opening input file: none.f\n");
   EXPECT_EQ(output_.err(), "  *** Unable to open input file: none.f\n");
@@ -543,7 +527,7 @@ TEST_F(Split, MissingInputGivesTheNoticeThenTheError) {
 // A directory named as input: an error on that input either way.
 TEST_F(Split, ADirectoryAsInputIsAReadErrorOnLineOne) {
   std::filesystem::create_directory("src.f");
-  name_input("src.f");
+  testing::name_the_only_input("src.f");
   EXPECT_FALSE(split_as_a_run());
   EXPECT_EQ(output_.err(), testing::directories_open_for_reading()
                                ? "  *** Error reading line            1  from file src.f\n"
@@ -554,7 +538,7 @@ TEST_F(Split, ALineNumberPastTwoToTheThirtyFirstIsQuotedWhole) {
   if (!testing::directories_open_for_reading())
     GTEST_SKIP() << "a directory cannot be opened to fail a read";
   std::filesystem::create_directory("src.f");
-  name_input("src.f");
+  testing::name_the_only_input("src.f");
   ASSERT_EQ(open_in_file(*run_, 1), split_failure::none);
   buffer.line_number = (std::int64_t{1} << 31) - 1;
   source_line line{};
@@ -571,7 +555,7 @@ TEST_F(Split, AWriteFailureStopsTheRunKeepingWhatWasWritten) {
   std::string body;
   for (int i = 0; i < 40000; ++i) body += "      X = X + 1\n";  // about 640 kB
   testing::write_file("in.f", "      SUBROUTINE BIG\n" + body + "      END\n");
-  name_input("in.f");
+  testing::name_the_only_input("in.f");
   {
     const testing::file_size_limit limit(100 * 1024);
     EXPECT_FALSE(split_as_a_run());
@@ -612,7 +596,7 @@ TEST_F(Split, AFailedWriteQuotesTheLastLineGivenToThatFile) {
     testing::scratch_dir row_dir;
     SetUp();
     testing::write_file("in.f", r.input);
-    name_input("in.f");
+    testing::name_the_only_input("in.f");
     {
       const testing::file_size_limit limit(8192);
       EXPECT_FALSE(split_as_a_run());
