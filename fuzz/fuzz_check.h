@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace kerfit::fuzz {
@@ -19,6 +20,16 @@ namespace kerfit::fuzz {
 
 inline void check(bool holds, std::string_view property, std::string_view detail = {}) {
   if (!holds) broken(property, detail);
+}
+
+// The input as kerfit gives it back: a last line without a terminator takes
+// the one of the line before it (LF when there is none).
+inline std::string as_written_back(std::string_view input) {
+  std::string s(input);
+  if (input.empty() || input.back() == '\n') return s;
+  const std::size_t lf = input.rfind('\n');
+  s += lf != std::string_view::npos && lf > 0 && input[lf - 1] == '\r' ? "\r\n" : "\n";
+  return s;
 }
 
 }  // namespace kerfit::fuzz

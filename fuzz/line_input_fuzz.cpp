@@ -20,28 +20,12 @@
 #include "f90_split/f90_split.h"
 #include "f90_split/splitting/file_layer.h"
 #include "f90_split/splitting/held_store.h"
+#include "f90_split/splitting/line_input.h"
 #include "f90_split/splitting/line_reader.h"
 #include "fuzz/fuzz_check.h"
 
 namespace kerfit::fuzz {
 namespace {
-
-std::string_view terminator_of(line_end end) {
-  switch (end) {
-    case line_end::lf: return "\n";
-    case line_end::crlf: return "\r\n";
-    case line_end::more: return {};
-  }
-  return {};
-}
-
-std::string as_written_back(std::string_view input) {
-  std::string s(input);
-  if (input.empty() || input.back() == '\n') return s;
-  const std::size_t lf = input.rfind('\n');
-  s += lf != std::string_view::npos && lf > 0 && input[lf - 1] == '\r' ? "\r\n" : "\n";
-  return s;
-}
 
 // The input as a file that has no name, opened as kerfit opens its inputs.
 class memory_input {

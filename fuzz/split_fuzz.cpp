@@ -172,16 +172,6 @@ void start_run(const run_options& r) {
   buffer.in_unit = file_unit;
 }
 
-// The input as kerfit gives it back: a last line without a terminator takes
-// the one of the line before it (LF when there is none).
-std::string as_written_back(std::string_view input) {
-  std::string s(input);
-  if (input.empty() || input.back() == '\n') return s;
-  const std::size_t lf = input.rfind('\n');
-  s += lf != std::string_view::npos && lf > 0 && input[lf - 1] == '\r' ? "\r\n" : "\n";
-  return s;
-}
-
 // An input whose lines are all blank (blanks and tabs only) in every byte
 // may write nothing at all.
 bool is_blank_input(std::string_view input) {

@@ -19,15 +19,6 @@ std::string_view in_file_name_of(std::int32_t file_index, bool as_typed) {
   return significant_text(field, cmd_options.in_file_name_len[i]);
 }
 
-std::string_view terminator_of(line_end end) {
-  switch (end) {
-    case line_end::lf: return "\n";
-    case line_end::crlf: return "\r\n";
-    case line_end::more: return {};
-  }
-  return {};
-}
-
 split_failure pass_on(split_run& split, run_sink sink, std::string_view bytes) {
   if (bytes.empty()) return split_failure::none;
   if (sink == run_sink::holding && !split.input.held.append(bytes))

@@ -48,6 +48,16 @@ enum class line_end : std::uint8_t {
   more,  // no terminator yet: the line goes on in the next piece
 };
 
+// The bytes of terminator `end`.
+constexpr std::string_view terminator_of(line_end end) {
+  switch (end) {
+    case line_end::lf: return "\n";
+    case line_end::crlf: return "\r\n";
+    case line_end::more: return {};
+  }
+  return {};
+}
+
 // One piece of a source line; usually the whole line.
 struct source_line {
   std::string_view text;  // the bytes, terminator excluded; valid until the next read

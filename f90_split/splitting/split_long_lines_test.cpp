@@ -24,10 +24,7 @@ namespace {
 class LongLines : public ::testing::Test {
  protected:
   void SetUp() override {
-    cmd_options = {};
-    flags = {};
-    buffer = {};
-    init_run_state();
+    testing::reset_run_state();
     cmd_options.silent = true;
     output_.clear();
   }

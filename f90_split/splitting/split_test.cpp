@@ -30,10 +30,7 @@ class Split : public ::testing::Test {
   // A fresh run: the run-state records as the process starts, and a new
   // split_run.
   void SetUp() override {
-    cmd_options = {};
-    flags = {};
-    buffer = {};
-    init_run_state();
+    testing::reset_run_state();
     run_.emplace();
     output_.clear();
   }

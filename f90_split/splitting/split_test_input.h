@@ -13,6 +13,14 @@
 
 namespace kerfit::testing {
 
+// The run-state records as the process starts them.
+inline void reset_run_state() {
+  cmd_options = {};
+  flags = {};
+  buffer = {};
+  init_run_state();
+}
+
 // Makes `name` the one input file of the run, as the command line would.
 inline void name_the_only_input(std::string_view name) {
   cmd_options.num_in_files = 1;
