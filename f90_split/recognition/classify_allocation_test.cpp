@@ -15,6 +15,7 @@
 #include "f90_split/recognition/classify_fixed.h"
 #include "f90_split/recognition/classify_free.h"
 #include "f90_split/recognition/random_lines.h"
+#include "f90_split/recognition/recognition_test_util.h"
 
 namespace {
 std::atomic<long> heap_allocations{0};
@@ -33,17 +34,6 @@ std::atomic<long> heap_allocations{0};
 
 namespace kerfit {
 namespace {
-
-using classifier = line_type (*)(std::string_view, unit_name_field_t&);
-
-struct named_classifier {
-  const char* name;
-  classifier classify;
-};
-constexpr named_classifier classifiers[] = {
-    {"fixed", classify_line_fixed},
-    {"free", classify_line_free},
-};
 
 TEST(ClassifyAllocation, NoHeapAllocation) {
   testing::line_source source;

@@ -22,8 +22,6 @@
 namespace kerfit {
 namespace {
 
-using classifier = line_type (*)(std::string_view, unit_name_field_t&);
-
 struct outcome {
   line_type type;
   std::int32_t name_len;
@@ -72,15 +70,6 @@ void check_line(classifier classify, std::string_view line) {
     EXPECT_EQ(beside_tail, expected) << "followed by \"" << tail << "\"";
   }
 }
-
-struct named_classifier {
-  const char* name;
-  classifier classify;
-};
-constexpr named_classifier classifiers[] = {
-    {"fixed", classify_line_fixed},
-    {"free", classify_line_free},
-};
 
 // Each raw line is classified whole, however long (the reader hands over at
 // most 132 columns, but a classifier must not depend on it), and as the

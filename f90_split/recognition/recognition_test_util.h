@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "f90_split/f90_split.h"
+#include "f90_split/recognition/classify_fixed.h"
+#include "f90_split/recognition/classify_free.h"
 
 namespace kerfit {
 
@@ -74,5 +76,17 @@ inline std::ostream& operator<<(std::ostream& os, unit_kind k) {
   if (name.empty()) return os << "unit_kind(" << static_cast<int>(k) << ")";
   return os << name;
 }
+
+// Both line classifiers, by name, for tests that run on each.
+using classifier = line_type (*)(std::string_view, unit_name_field_t&);
+
+struct named_classifier {
+  const char* name;
+  classifier classify;
+};
+constexpr named_classifier classifiers[] = {
+    {"fixed", classify_line_fixed},
+    {"free", classify_line_free},
+};
 
 }  // namespace kerfit
