@@ -13,14 +13,18 @@ constexpr std::size_t smallest_block = 256;
 
 }  // namespace
 
+// The last mask of a block reads up to 63 bytes past its end.
 line_reader::line_reader(std::size_t block)
-    : buf_(new char[std::max(block, smallest_block)]), capacity_(std::max(block, smallest_block)) {}
+    : buf_(new char[std::max(block, smallest_block) + line_end_mask_width]()),
+      capacity_(std::max(block, smallest_block)) {}
 
 void line_reader::reset(input_file* in, before_move_call before_move, void* context) {
   in_ = in;
   before_move_ = before_move;
   before_move_context_ = context;
   start_ = end_ = 0;
+  ends_ = 0;
+  ends_base_ = scanned_ = 0;
   eof_ = false;
   in_line_ = false;
   last_end_ = line_end::lf;

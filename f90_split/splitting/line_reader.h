@@ -6,11 +6,14 @@
 // block arrives in pieces, each but the last marked `line_end::more`.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
 #include "f90_split/splitting/file_layer.h"
+#include "f90_split/splitting/line_end_mask.h"
 #include "f90_split/splitting/line_input.h"
 
 namespace kerfit {
@@ -40,12 +43,19 @@ class line_reader {
   // The next line or piece; `line.text` and `line.bytes` are valid until the
   // next call, and beyond it until `before_move` is called.
   [[nodiscard]] read_result next(source_line& line) {
-    // Most lines lie whole in the block: one search finds them.
-    const char* const begin = buf_.get() + start_;
-    const void* const lf = std::memchr(begin, '\n', end_ - start_);
-    if (lf == nullptr) return next_from_refill(line);
-    const auto past = static_cast<std::size_t>(static_cast<const char*>(lf) - begin) + 1;
-    hand_out_line(line, begin, past);
+    // The line ends of the block are taken from masks of 64 bytes each, one
+    // bit a line, so a short line costs no search of its own.
+    while (ends_ == 0) {
+      if (scanned_ >= end_) return next_after_block(line);
+      ends_ = line_end_mask(buf_.get() + scanned_);
+      if (end_ - scanned_ < line_end_mask_width)
+        ends_ &= (std::uint64_t{1} << (end_ - scanned_)) - 1;
+      ends_base_ = scanned_;
+      scanned_ += line_end_mask_width;
+    }
+    const std::size_t lf = ends_base_ + static_cast<std::size_t>(std::countr_zero(ends_));
+    ends_ &= ends_ - 1;
+    hand_out_line(line, buf_.get() + start_, lf + 1 - start_);
     return read_result::line;
   }
 
@@ -67,7 +77,14 @@ class line_reader {
     start_ += past;
   }
 
-  // No LF in the block: read more, or hand out a piece or the last line.
+  // No LF left in the block: read more, or hand out a piece or the last
+  // line. The masks start again from the first byte not handed out.
+  [[nodiscard]] read_result next_after_block(source_line& line) {
+    const read_result result = next_from_refill(line);
+    ends_ = 0;
+    scanned_ = start_;
+    return result;
+  }
   [[nodiscard]] read_result next_from_refill(source_line& line);
   [[nodiscard]] bool refill();  // false on a read error
 
@@ -75,6 +92,11 @@ class line_reader {
   std::size_t capacity_;
   std::size_t start_ = 0;  // first unread byte
   std::size_t end_ = 0;    // one past the last byte read
+  // The LFs not yet handed out among the 64 bytes from ends_base_, bit i for
+  // byte ends_base_ + i; bytes from scanned_ on are not yet in any mask.
+  std::uint64_t ends_ = 0;
+  std::size_t ends_base_ = 0;
+  std::size_t scanned_ = 0;
   input_file* in_ = nullptr;
   before_move_call before_move_ = nullptr;
   void* before_move_context_ = nullptr;

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "f90_split/splitting/line_end_mask.h"
 #include "f90_split/splitting/test_files.h"
 
 namespace kerfit {
@@ -83,6 +85,61 @@ TEST(LineReader, UnterminatedLongLastLine) {
   const std::string got = pieces_of("p\r\n" + line, 256);
   EXPECT_EQ(got.substr(0, 8), "p<crlf>q");
   EXPECT_EQ(got.substr(got.size() - 7), "q<crlf>");
+}
+
+TEST(LineReader, EveryLineLengthAroundTheMasksAndBlocks) {
+  struct row {
+    std::string input;
+    std::string expected;
+    void add(const std::string& text, bool crlf) {
+      input += text + (crlf ? "\r\n" : "\n");
+      expected += text + (crlf ? "<crlf>" : "<lf>");
+    }
+  };
+  // Lines of every length from 0 to 140 bytes, some with CR, end at every
+  // offset of a 64-byte mask and across block boundaries.
+  row lengths;
+  for (std::size_t n = 0; n <= 140; ++n)
+    lengths.add(std::string(n, static_cast<char>('a' + n % 26)), n % 3 == 0);
+  // A short last block after blocks dense with LFs: the bytes past its end
+  // still hold the LFs of the block before, and must not count.
+  row short_last_block;
+  for (int i = 0; i < 200; ++i) short_last_block.add("a", false);
+  short_last_block.add("xyz", false);
+  for (const row& r : {lengths, short_last_block}) {
+    for (const std::size_t block :
+         {std::size_t{256}, std::size_t{300}, std::size_t{4096}, line_reader::default_block}) {
+      SCOPED_TRACE(block);
+      EXPECT_EQ(pieces_of(r.input, block), r.expected);
+    }
+  }
+}
+
+// Bit i of the mask for p[i] == LF, from a byte loop.
+std::uint64_t line_ends_one_by_one(const char* p) {
+  std::uint64_t mask = 0;
+  for (std::size_t i = 0; i < line_end_mask_width; ++i)
+    if (p[i] == '\n') mask |= std::uint64_t{1} << i;
+  return mask;
+}
+
+TEST(LineEndMask, BothFormsFindTheLineFeedsAndNothingElse) {
+  // Bytes that differ from LF in one bit, or in the high bit only, must not
+  // count: the word form compares all eight bytes of a word at once.
+  const std::string neighbours = std::string("\x0B\x08\x0E\x02\x8A\x00\xFF\r\x1A\x4A", 10);
+  std::vector<std::string> blocks = {std::string(64, '\n'), std::string(64, ' ')};
+  for (std::size_t i = 0; i < line_end_mask_width; ++i) {
+    std::string block(64, neighbours[i % neighbours.size()]);
+    block[i] = '\n';
+    blocks.push_back(block);
+    for (std::size_t k = 0; k < 64; ++k) block[k] = k % 7 == i % 7 ? '\n' : neighbours[k % 10];
+    blocks.push_back(block);
+  }
+  for (const std::string& block : blocks) {
+    const std::uint64_t expected = line_ends_one_by_one(block.data());
+    EXPECT_EQ(line_end_mask(block.data()), expected);
+    EXPECT_EQ(line_end_mask_by_words(block.data()), expected);
+  }
 }
 
 TEST(LineReader, ReadingADirectoryIsAnError) {
