@@ -43,7 +43,10 @@ bool settle_before_block_moves(void* context) {
   return !failed(split.input.settle_failure);
 }
 
-split_failure add_to_run(split_run& split, run_sink sink, const source_line& line) {
+// A run that cannot simply grow by the line: it is passed on and a new one
+// begins, or the line has no terminator of its own.
+[[gnu::noinline]] split_failure start_run(split_run& split, run_sink sink,
+                                          const source_line& line) {
   line_run& run = split.input.in_hand;
   if (run.sink == sink && run.end == line.bytes.data()) {
     run.end += line.bytes.size();
@@ -57,6 +60,17 @@ split_failure add_to_run(split_run& split, run_sink sink, const source_line& lin
     return pass_on(split, sink, terminator_of(line.end));
   }
   return split_failure::none;
+}
+
+// Most lines follow the one before them in the block, bound for the same
+// place: the run grows.
+split_failure add_to_run(split_run& split, run_sink sink, const source_line& line) {
+  line_run& run = split.input.in_hand;
+  if (run.sink == sink && run.end == line.bytes.data() && line.bytes.size() != line.text.size()) {
+    run.end += line.bytes.size();
+    return split_failure::none;
+  }
+  return start_run(split, sink, line);
 }
 
 open_result open_path(input_file& file, std::string_view name) {
