@@ -67,33 +67,26 @@ void take_name(std::string_view line, std::size_t pos, unit_name_field_t& name) 
   name.len = tok.text.len;
 }
 
-// True when the next token is a unit keyword; `pos` then stands just past it
-// (past DATA for BLOCK DATA), not past the name, and `name.kind` is the
-// keyword's kind. The name is the whole next lexeme when a letter follows the
-// keyword: «SUBROUTINE foo; x = 1» names «foo;». A submodule is named after
-// the word that follows its parent in parentheses: «SUBMODULE
-// (ancestor:parent) name».
-bool is_prog_unit_keyword_free(std::string_view line, std::size_t& pos, unit_name_field_t& name) {
+// Takes the name and kind that the unit keyword `keyword`, read from the
+// line up to `after` (past DATA for BLOCK DATA), delivers. The name is the
+// whole next lexeme when a letter follows the keyword: «SUBROUTINE foo; x =
+// 1» names «foo;». A submodule is named after the word that follows its
+// parent in parentheses: «SUBMODULE (ancestor:parent) name».
+void take_unit_keyword(std::string_view line, const token& keyword, std::size_t after,
+                       unit_name_field_t& name) {
   name.len = 0;
-  name.kind = unit_kind::none;
-  std::size_t copy = pos;
-  token tok;
-  if (!get_next_token_free(line, copy, tok) || tok.type != token_type::prog_unit_keyword)
-    return false;
-  pos = copy;
-  name.kind = unit_kind_of_keyword(tok.text.view());
-  if (is_word(tok, "submodule")) {
-    std::size_t after_parent = copy;
+  name.kind = unit_kind_of_keyword(keyword.text.view());
+  if (is_word(keyword, "submodule")) {
+    std::size_t after_parent = after;
     token next;
     if (get_next_token_free(line, after_parent, next) && is_word(next, "(")) {
       if (skip_parenthesised<get_next_token_free>(line, after_parent) &&
           is_next_lexeme_a_name(line, after_parent))
         take_name(line, after_parent, name);
-      return true;
+      return;
     }
   }
-  if (is_next_lexeme_a_name(line, copy)) take_name(line, copy, name);
-  return true;
+  if (is_next_lexeme_a_name(line, after)) take_name(line, after, name);
 }
 
 // True when the next token is the word MODULE used as a procedure prefix:
@@ -144,10 +137,10 @@ bool prefix_leads_to_unit(std::string_view line, std::size_t copy, std::size_t& 
     // A unit keyword ends the scan, unless it is a MODULE that prefixes the
     // procedure: «MODULE PURE FUNCTION f(x)».
     if (tok.type == token_type::prog_unit_keyword) {
-      if (!is_module_prefix(line, copy)) {
-        const bool found = is_prog_unit_keyword_free(line, copy, name);
-        pos = copy;
-        return found;
+      if (!is_word(tok, "module") || !is_module_prefix(line, copy)) {
+        take_unit_keyword(line, tok, after, name);
+        pos = after;
+        return true;
       }
       copy = after;
       continue;
@@ -187,7 +180,8 @@ line_type classify_after_end(std::string_view line, std::size_t& pos, unit_name_
   if (!get_next_token_free(line, after_second, second)) return line_type::prog_unit_end;
   switch (second.type) {
     case token_type::prog_unit_keyword:
-      (void)is_prog_unit_keyword_free(line, pos, name);
+      take_unit_keyword(line, second, after_second, name);
+      pos = after_second;
       return line_type::prog_unit_end;
     case token_type::interface_keyword: return line_type::interface_end;
     case token_type::prefix_keyword:
@@ -215,10 +209,13 @@ line_type classify_after_end(std::string_view line, std::size_t& pos, unit_name_
   if (!get_next_token_free(line, after_first, first)) return line_type::other_line;
   switch (first.type) {
     case token_type::prog_unit_keyword:
-      if (is_module_procedure(line, pos)) return line_type::other_line;
-      if (is_module_prefix(line, pos) && is_prefixed_function_free(line, pos, name))
-        return line_type::prog_unit_start;
-      (void)is_prog_unit_keyword_free(line, pos, name);
+      if (is_word(first, "module")) {
+        if (is_module_procedure(line, pos)) return line_type::other_line;
+        if (is_module_prefix(line, pos) && is_prefixed_function_free(line, pos, name))
+          return line_type::prog_unit_start;
+      }
+      take_unit_keyword(line, first, after_first, name);
+      pos = after_first;
       // PROGRAM and BLOCK DATA start a unit even without a name; «program = 1»
       // is read as one too.
       if (flags.block_data_seen || flags.program_seen) return line_type::prog_unit_start;

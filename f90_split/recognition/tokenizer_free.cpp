@@ -246,13 +246,10 @@ constexpr std::size_t end_word = [] {
   return screen_words.size();
 }();
 
-// The screen word that the lexeme at `pos` (a significant character) spells,
-// or screen_words.size(); `pos` moves past what was read.
-std::size_t screen_word_at(std::string_view line, std::size_t& pos) {
-  // Every screen word begins with three letters; a lexeme begun by anything
-  // else, a digit, "(", ")" or "*" standing alone included, is none.
-  if (pos + 2 >= line.size() || !may_begin_screen_word(line[pos], line[pos + 1], line[pos + 2]))
-    return screen_words.size();
+// The screen word that the lexeme at `pos` spells, once its first three
+// letters may begin one; `pos` moves past what was read.
+[[gnu::noinline]] std::size_t screen_word_after_three_letters(std::string_view line,
+                                                              std::size_t& pos) {
   auto live = screen_matcher.all;
   std::size_t i = 0;
   for (; pos + i < line.size() && !ends_lexeme(line[pos + i]); ++i) {
@@ -261,6 +258,17 @@ std::size_t screen_word_at(std::string_view line, std::size_t& pos) {
   }
   pos += i;
   return screen_matcher.spelled(live, i);
+}
+
+// The screen word that the lexeme at `pos` (a significant character) spells,
+// or screen_words.size(); `pos` moves past what was read. Most lexemes fail
+// the three-letter look, which stays inline in the caller.
+inline std::size_t screen_word_at(std::string_view line, std::size_t& pos) {
+  // Every screen word begins with three letters; a lexeme begun by anything
+  // else, a digit, "(", ")" or "*" standing alone included, is none.
+  if (pos + 2 >= line.size() || !may_begin_screen_word(line[pos], line[pos + 1], line[pos + 2]))
+    return screen_words.size();
+  return screen_word_after_three_letters(line, pos);
 }
 
 constexpr bool is_prefix_word(std::size_t word) {
