@@ -12,10 +12,11 @@
 // the units begin comes from the side file, so what is measured is reading,
 // creating and writing, which kerfit cannot avoid either.
 //
-// With -lines it also finds every line end of each unit (memchr from one LF
-// to the next) before writing the unit, and prints the count: a splitter
-// that decides line by line cannot do less, so this second floor shows what
-// kerfit spends beyond finding its lines.
+// With -lines it also finds every line end of each unit before writing it
+// (64 bytes at a time, then one step per line, as kerfit's line reader
+// does), and prints the count: a splitter that decides line by line cannot
+// do less, so this second floor shows what kerfit spends beyond finding its
+// lines.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,12 +24,15 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "f90_split/splitting/line_end_mask.h"
 
 namespace {
 
@@ -133,17 +137,17 @@ void write_all(int fd, const char* data, std::size_t size, const std::string& na
   }
 }
 
-// Copies input bytes [pos, limit) into a new file `name`, where limit is
-// the offset of the next unit or, with `to_end`, the end of the input.
-// `pos` is relative to the reader's window and is advanced past the copy.
-// Counts the line ends in [begin, end), one memchr per line.
+// Counts the line ends in [begin, end) the way kerfit's line reader finds
+// them: 64 bytes at a time, one bit a line end, then one step per line.
 unsigned long long count_lines(const char* begin, const char* end) {
   unsigned long long lines = 0;
-  for (const char* p = begin;; ++lines) {
-    const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-    if (lf == nullptr) return lines;
-    p = static_cast<const char*>(lf) + 1;
+  const char* p = begin;
+  for (; end - p >= static_cast<std::ptrdiff_t>(kerfit::line_end_mask_width);
+       p += kerfit::line_end_mask_width) {
+    for (std::uint64_t ends = kerfit::line_end_mask(p); ends != 0; ends &= ends - 1) ++lines;
   }
+  for (; p < end; ++p) lines += *p == '\n' ? 1 : 0;
+  return lines;
 }
 
 unsigned long long lines_seen = 0;
