@@ -158,6 +158,9 @@ void write_bytes(int fd, const char* data, std::size_t size, const std::string& 
   write_all(fd, data, size, name);
 }
 
+// Copies input bytes [pos, limit) into a new file `name`, where limit is
+// the offset of the next unit or, with `to_end`, the end of the input.
+// `pos` is relative to the reader's window and is advanced past the copy.
 void write_unit(block_reader& in, std::size_t& pos, unsigned long long limit, bool to_end,
                 const std::string& name) {
   int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
