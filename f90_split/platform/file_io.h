@@ -27,6 +27,10 @@ void prepare_standard_streams();
 // cannot, with errno EEXIST when something of that name exists already.
 [[nodiscard]] int create_exclusive(const char* path);
 
+// Whether `fd` is a regular file: a read on it always comes back, unlike one
+// on a pipe or a terminal, which may wait for ever.
+[[nodiscard]] bool is_regular_file(int fd);
+
 // Reads up to `size` bytes into `data`: the count read, 0 at end of input,
 // -1 on an error. An interrupted call is tried again.
 [[nodiscard]] std::ptrdiff_t read_some(int fd, char* data, std::size_t size);

@@ -1,6 +1,7 @@
 // POSIX files: bytes pass untranslated anyway; O_CLOEXEC keeps descriptors
 // from any program kerfit might start, and interrupted calls are tried again.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,6 +29,11 @@ int create_exclusive(const char* path) {
     fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   return fd;
+}
+
+bool is_regular_file(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::ptrdiff_t read_some(int fd, char* data, std::size_t size) {

@@ -45,6 +45,11 @@ int create_exclusive(const char* path) {
                _S_IREAD | _S_IWRITE);
 }
 
+bool is_regular_file(int fd) {
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK;
+}
+
 std::ptrdiff_t read_some(int fd, char* data, std::size_t size) {
   for (;;) {
     const int n = _read(fd, data, transfer_count(size));
