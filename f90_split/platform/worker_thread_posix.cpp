@@ -1,12 +1,12 @@
-// The worker thread on POSIX systems: a std::thread waiting on a condition
-// variable between jobs, so it costs nothing while the owner works.
+// The worker thread on POSIX systems: a thread waiting on a condition
+// variable between jobs, so it costs nothing while the owner works. It is
+// made by pthread_create, which says when the system refuses a thread
+// without an exception to catch.
 #include <pthread.h>
 #include <signal.h>
 
 #include <condition_variable>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "f90_split/platform/worker_thread.h"
@@ -45,19 +45,21 @@ struct worker_thread::state {
   void* context = nullptr;
   bool done = true;
   bool stopping = false;
-  std::thread thread;
+  bool running = false;  // `thread` is to be joined
+  pthread_t thread{};
 
-  void run() {
-    std::unique_lock<std::mutex> held(lock);
+  static void* run(void* self) {
+    state& s = *static_cast<state*>(self);
+    std::unique_lock<std::mutex> held(s.lock);
     for (;;) {
-      posted.wait(held, [this] { return stopping || work != nullptr; });
-      if (stopping) return;
-      const job next = std::exchange(work, nullptr);
+      s.posted.wait(held, [&s] { return s.stopping || s.work != nullptr; });
+      if (s.stopping) return nullptr;
+      const job next = std::exchange(s.work, nullptr);
       held.unlock();
-      next(context);
+      next(s.context);
       held.lock();
-      done = true;
-      finished.notify_one();
+      s.done = true;
+      s.finished.notify_one();
     }
   }
 };
@@ -74,15 +76,11 @@ bool worker_thread::start() {
   s.done = true;
   s.stopping = false;
   const async_signals_blocked blocked;
-  try {
-    s.thread = std::thread([&s] { s.run(); });
-  } catch (const std::system_error&) {
-    return false;
-  }
-  return true;
+  s.running = ::pthread_create(&s.thread, nullptr, state::run, &s) == 0;
+  return s.running;
 }
 
-bool worker_thread::is_running() const { return state_ && state_->thread.joinable(); }
+bool worker_thread::is_running() const { return state_ && state_->running; }
 
 void worker_thread::post(job work, void* context) {
   state& s = *state_;
@@ -109,7 +107,8 @@ void worker_thread::stop() {
     s.stopping = true;
   }
   s.posted.notify_one();
-  s.thread.join();
+  ::pthread_join(s.thread, nullptr);
+  s.running = false;
 }
 
 }  // namespace kerfit::platform
