@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 namespace kerfit::platform {
@@ -27,9 +28,10 @@ void prepare_standard_streams();
 // cannot, with errno EEXIST when something of that name exists already.
 [[nodiscard]] int create_exclusive(const char* path);
 
-// Whether `fd` is a regular file: a read on it always comes back, unlike one
-// on a pipe or a terminal, which may wait for ever.
-[[nodiscard]] bool is_regular_file(int fd);
+// The size of `fd` when it is a regular file, whose reads always come back
+// (unlike those of a pipe or a terminal, which may wait for ever); -1 when it
+// is anything else.
+[[nodiscard]] std::int64_t regular_file_size(int fd);
 
 // Reads up to `size` bytes into `data`: the count read, 0 at end of input,
 // -1 on an error. An interrupted call is tried again.

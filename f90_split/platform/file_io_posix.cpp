@@ -31,9 +31,10 @@ int create_exclusive(const char* path) {
   return fd;
 }
 
-bool is_regular_file(int fd) {
+std::int64_t regular_file_size(int fd) {
   struct stat st {};
-  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<std::int64_t>(st.st_size);
 }
 
 std::ptrdiff_t read_some(int fd, char* data, std::size_t size) {

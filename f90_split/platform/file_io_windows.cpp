@@ -45,9 +45,13 @@ int create_exclusive(const char* path) {
                _S_IREAD | _S_IWRITE);
 }
 
-bool is_regular_file(int fd) {
+std::int64_t regular_file_size(int fd) {
   const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-  return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK;
+  LARGE_INTEGER size{};
+  if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
+      !GetFileSizeEx(handle, &size))
+    return -1;
+  return size.QuadPart;
 }
 
 std::ptrdiff_t read_some(int fd, char* data, std::size_t size) {

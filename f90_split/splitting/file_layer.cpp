@@ -41,8 +41,8 @@ open_result input_file::open_existing(const char* path) {
 
 void input_file::use_standard_input() { fd_ = platform::standard_input; }
 
-bool input_file::is_regular_file() const {
-  return fd_ > platform::standard_error && platform::is_regular_file(fd_);
+std::int64_t input_file::regular_file_size() const {
+  return fd_ > platform::standard_error ? platform::regular_file_size(fd_) : -1;
 }
 
 std::ptrdiff_t input_file::read_some(char* data, std::size_t size) {

@@ -33,9 +33,10 @@ class input_file {
   [[nodiscard]] open_result open_existing(const char* path);
   void use_standard_input();
 
-  // Whether reads of the input always come back, so that another thread may
-  // make them: a named regular file, never standard input.
-  [[nodiscard]] bool is_regular_file() const;
+  // The size of the input when it is a named regular file, whose reads
+  // always come back, so that another thread may make them; -1 for
+  // anything else, standard input included.
+  [[nodiscard]] std::int64_t regular_file_size() const;
 
   // Reads up to `size` bytes; returns the count, 0 at end of input, -1 on error.
   [[nodiscard]] std::ptrdiff_t read_some(char* data, std::size_t size);

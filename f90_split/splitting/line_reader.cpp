@@ -1,6 +1,7 @@
 #include "f90_split/splitting/line_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -11,6 +12,14 @@ namespace {
 // A first piece must hold the whole statement field, which is at most 132
 // columns, and room is kept for a CR held back at the end of a piece.
 constexpr std::size_t smallest_block = 256;
+
+// A file that fits in one block is read whole by the first refill: there is
+// nothing to read ahead, and a thread would only cost its start. Files of
+// the system's own (/proc) are regular and say 0 whatever they hold.
+bool pays_to_read_ahead(const input_file& in, std::size_t block) {
+  const std::int64_t size = in.regular_file_size();
+  return size == 0 || (size > 0 && static_cast<std::uint64_t>(size) > block);
+}
 
 }  // namespace
 
@@ -37,7 +46,7 @@ void line_reader::reset(input_file* in, before_move_call before_move, void* cont
   eof_ = false;
   in_line_ = false;
   last_end_ = line_end::lf;
-  ahead_ = mode_ == read_mode::ahead_when_safe && in != nullptr && in->is_regular_file() &&
+  ahead_ = mode_ == read_mode::ahead_when_safe && in != nullptr && pays_to_read_ahead(*in, capacity_) &&
            start_reading_ahead();
 }
 

@@ -55,7 +55,8 @@ class line_reader {
   // Starts over on `in`: nothing read yet, previous terminator LF, and
   // `before_move` (when given) called with `context` before the block moves.
   // Reading ahead, if it was under way, stops first; it starts again when
-  // `in` is a regular file and a thread can be had. Closing `in` stops it.
+  // `in` is a regular file larger than a block (or of no stated size) and a
+  // thread can be had. Closing `in` stops it.
   void reset(input_file* in, before_move_call before_move = nullptr, void* context = nullptr);
 
   // Whether the input given at the last `reset` is being read ahead.

@@ -76,7 +76,11 @@ reading read_file_through(std::string_view input, std::size_t block, read_mode m
   // Every byte of the input is handed out once, in order, terminators
   // included: runs of lines can be written from the block as they lie.
   EXPECT_EQ(out.bytes, input);
-  EXPECT_EQ(out.ahead, mode == read_mode::ahead_when_safe && testing::regular_files_read_ahead());
+  // A file that fits in one block is read whole at once, with nothing to
+  // read ahead.
+  const bool larger_than_a_block = input.empty() || input.size() > std::max(block, std::size_t{256});
+  EXPECT_EQ(out.ahead, mode == read_mode::ahead_when_safe && larger_than_a_block &&
+                           testing::regular_files_read_ahead());
   return out;
 }
 
@@ -189,6 +193,13 @@ std::string random_lines(std::uint32_t seed, std::size_t bytes, std::size_t max_
   return out;
 }
 
+// `lines` cut to `size` bytes, the last of them an LF.
+std::string exactly(std::string lines, std::size_t size) {
+  lines.resize(size);
+  lines.back() = '\n';
+  return lines;
+}
+
 TEST(LineReaderModes, ReadingAheadGivesTheSameBlocksPiecesAndMoves) {
   struct row {
     const char* what;
@@ -204,6 +215,9 @@ TEST(LineReaderModes, ReadingAheadGivesTheSameBlocksPiecesAndMoves) {
       {"long lines", random_lines(3, 1 << 19, 1000, true), 256},
       {"long lines, no last terminator", random_lines(4, 1 << 19, 1000, false), 256},
       {"longer than the block", random_lines(5, 1 << 19, 12000, false), 4096},
+      // The last stretch read ahead is empty, or holds one byte.
+      {"four blocks exactly", exactly(random_lines(8, 2048, 80, true), 4 * 256), 256},
+      {"a block and a byte", exactly(random_lines(9, 2048, 80, true), 256 + 1), 256},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
