@@ -124,6 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(piece < pieces.size() && pieces[piece] == piece_of(line),
           "reading ahead hands out the pieces that reading synchronously does");
   }
-  check(piece == pieces.size(), "reading ahead hands out the pieces that reading synchronously does");
+  check(piece == pieces.size(),
+        "reading ahead hands out the pieces that reading synchronously does");
   return 0;
 }

@@ -46,8 +46,8 @@ void line_reader::reset(input_file* in, before_move_call before_move, void* cont
   eof_ = false;
   in_line_ = false;
   last_end_ = line_end::lf;
-  ahead_ = mode_ == read_mode::ahead_when_safe && in != nullptr && pays_to_read_ahead(*in, capacity_) &&
-           start_reading_ahead();
+  ahead_ = mode_ == read_mode::ahead_when_safe && in != nullptr &&
+           pays_to_read_ahead(*in, capacity_) && start_reading_ahead();
 }
 
 bool line_reader::refill() {
@@ -228,7 +228,8 @@ void line_reader::read_stretch(void* context) {
   std::size_t got = 0;
   stretch_end end = stretch_end::more;
   while (got < reader.capacity_) {
-    const std::ptrdiff_t n = reader.in_->read_some(reader.stretch_at_ + got, reader.capacity_ - got);
+    const std::ptrdiff_t n =
+        reader.in_->read_some(reader.stretch_at_ + got, reader.capacity_ - got);
     if (n <= 0) {
       end = n == 0 ? stretch_end::ended : stretch_end::failed;
       break;

@@ -133,7 +133,7 @@ class line_reader {
   // for a block's unread tail in front of a stretch of `capacity_` bytes,
   // and for the 63 bytes that the last mask of a block reads past its end.
   std::unique_ptr<char[]> buffers_[2];
-  char* data_;           // the one the lines are handed out from
+  char* data_;             // the one the lines are handed out from
   char* spare_ = nullptr;  // the one the worker fills
   std::size_t capacity_;
   std::size_t start_ = 0;   // first unread byte
@@ -152,9 +152,9 @@ class line_reader {
   line_end last_end_ = line_end::lf;
 
   read_mode mode_;
-  bool ahead_ = false;            // this input is read ahead
-  bool stretch_posted_ = false;   // the worker fills (or has filled) `spare_`
-  bool input_hooked_ = false;     // `in_` stops the worker before it closes
+  bool ahead_ = false;                         // this input is read ahead
+  bool stretch_posted_ = false;                // the worker fills (or has filled) `spare_`
+  bool input_hooked_ = false;                  // `in_` stops the worker before it closes
   stretch_end input_end_ = stretch_end::more;  // of the last stretch taken
   // The worker's stretch: where it goes, then what it held. Written on one
   // thread and read on the other only across `post` and `wait`.

@@ -64,10 +64,12 @@ TEST(LineReaderReadError, ComesAfterEveryLineBeforeIt) {
   };
   for (const row& r : {row{"the last readable byte ends a line", true},
                        row{"a line runs into the failing page", false}}) {
-    for (const std::size_t block : {std::size_t{256}, std::size_t{300}, line_reader::default_block}) {
+    for (const std::size_t block :
+         {std::size_t{256}, std::size_t{300}, line_reader::default_block}) {
       for (const read_mode mode : {read_mode::synchronous, read_mode::ahead_when_safe}) {
-        SCOPED_TRACE(testing::Message() << r.what << ", block " << block << ", mode "
-                                        << (mode == read_mode::synchronous ? "synchronous" : "ahead"));
+        SCOPED_TRACE(testing::Message()
+                     << r.what << ", block " << block << ", mode "
+                     << (mode == read_mode::synchronous ? "synchronous" : "ahead"));
         failing_memory memory(good);
         ASSERT_NE(memory.bytes(), nullptr);
         // Numbered lines of 12 bytes, some CRLF; the last one cut or ended

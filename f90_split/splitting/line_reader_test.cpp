@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "f90_split/splitting/line_end_mask.h"
@@ -58,8 +58,9 @@ void read_through(line_reader& reader, input_file& in, reading& out) {
     ++watch.pieces;
     if (!line.first_piece) out.pieces += "+";
     out.pieces += std::string(line.text);
-    out.pieces +=
-        line.end == line_end::lf ? "<lf>" : line.end == line_end::crlf ? "<crlf>" : "<more>";
+    out.pieces += line.end == line_end::lf     ? "<lf>"
+                  : line.end == line_end::crlf ? "<crlf>"
+                                               : "<more>";
   }
   EXPECT_TRUE(watch.intact) << "a view changed before the block moved";
 }
@@ -78,7 +79,8 @@ reading read_file_through(std::string_view input, std::size_t block, read_mode m
   EXPECT_EQ(out.bytes, input);
   // A file that fits in one block is read whole at once, with nothing to
   // read ahead.
-  const bool larger_than_a_block = input.empty() || input.size() > std::max(block, std::size_t{256});
+  const bool larger_than_a_block =
+      input.empty() || input.size() > std::max(block, std::size_t{256});
   EXPECT_EQ(out.ahead, mode == read_mode::ahead_when_safe && larger_than_a_block &&
                            testing::regular_files_read_ahead());
   return out;
@@ -229,16 +231,16 @@ TEST(LineReaderModes, ReadingAheadGivesTheSameBlocksPiecesAndMoves) {
         << "from byte " << apart - sync.pieces.begin() << ": "
         << std::string_view(apart, sync.pieces.end()).substr(0, 40);
     EXPECT_TRUE(ahead.moves == sync.moves)
-        << sync.moves.size() << " moves reading synchronously, " << ahead.moves.size()
-        << " ahead";
+        << sync.moves.size() << " moves reading synchronously, " << ahead.moves.size() << " ahead";
     // The rows do what they are here for.
     EXPECT_GT(sync.moves.size(), r.input.size() / r.block);
     if (r.input.size() / r.block > 1000) {
       EXPECT_GT(sync.moves.size(), std::size_t{1000});
     }
   }
-  EXPECT_NE(read_file_through(rows[2].input, 256, read_mode::ahead_when_safe).pieces.find("<more>+"),
-            std::string::npos);
+  EXPECT_NE(
+      read_file_through(rows[2].input, 256, read_mode::ahead_when_safe).pieces.find("<more>+"),
+      std::string::npos);
 }
 
 // An input of many blocks, for stopping in the middle.
@@ -327,8 +329,8 @@ TEST_P(LineReader, StoppedBeforeTheBlockMoves) {
   {
     line_reader reader(256, GetParam());
     int moves_allowed = 3;  // the first block, and two more
-    reader.reset(&in, [](void* left) { return (*static_cast<int*>(left))-- > 0; },
-                 &moves_allowed);
+    reader.reset(
+        &in, [](void* left) { return (*static_cast<int*>(left))-- > 0; }, &moves_allowed);
     std::string got;
     source_line line{};
     read_result r;
