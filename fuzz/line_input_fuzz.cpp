@@ -72,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   memory_input source(input);
   line_reader reader(block);
   reader.reset(&source.file());
-  check(reader.is_reading_ahead(), "a memory file is read ahead");
+  check(input.size() <= block || reader.is_reading_ahead(),
+        "a memory file larger than a block is read ahead");
   held_store store(held_memory);
 
   std::string read_back;  // every piece and terminator, in order
