@@ -93,6 +93,10 @@ class LineReader : public ::testing::TestWithParam<read_mode> {
                         std::size_t block = line_reader::default_block) const {
     return read_file_through(input, block, GetParam()).pieces;
   }
+  // Whether an input of more than a block is read ahead in this mode.
+  [[nodiscard]] bool reads_ahead() const {
+    return GetParam() == read_mode::ahead_when_safe && testing::regular_files_read_ahead();
+  }
 };
 
 INSTANTIATE_TEST_SUITE_P(BothModes, LineReader,
@@ -281,10 +285,12 @@ TEST_P(LineReader, ResetOrDestroyedMidFile) {
     {
       line_reader reader(256, GetParam());
       reader.reset(&in_a);
+      EXPECT_EQ(reader.is_reading_ahead(), reads_ahead());
       EXPECT_EQ(next_bytes(reader, stop_after), first_lines(a, stop_after));
       // A reset onto another input hands out that one, from its first byte.
       reading all_of_b;
       read_through(reader, in_b, all_of_b);
+      EXPECT_EQ(all_of_b.ahead, reads_ahead());
       EXPECT_EQ(all_of_b.last, read_result::end_of_input);
       EXPECT_EQ(all_of_b.bytes, b);
       reader.reset(&in_a_again);
@@ -306,6 +312,7 @@ TEST_P(LineReader, InputClosedMidFile) {
     ASSERT_EQ(in.open_existing("a.f"), open_result::opened);
     line_reader reader(256, GetParam());
     reader.reset(&in);
+    EXPECT_EQ(reader.is_reading_ahead(), reads_ahead());
     EXPECT_EQ(next_bytes(reader, stop_after), first_lines(a, stop_after));
     EXPECT_TRUE(in.close());
     // What was read before the close may still come; then reading fails,
@@ -331,6 +338,7 @@ TEST_P(LineReader, StoppedBeforeTheBlockMoves) {
     int moves_allowed = 3;  // the first block, and two more
     reader.reset(
         &in, [](void* left) { return (*static_cast<int*>(left))-- > 0; }, &moves_allowed);
+    EXPECT_EQ(reader.is_reading_ahead(), reads_ahead());
     std::string got;
     source_line line{};
     read_result r;
