@@ -6,8 +6,10 @@
 //
 // Properties: the pieces with their terminators give back the input (a last
 // line without a terminator gets one); a line's first piece holds its whole
-// statement field; only the piece after a `more` piece continues a line; the
-// store hands back exactly what was held, in order, however often it spills.
+// statement field; only the piece after a `more` piece continues a line;
+// reading ahead on a second thread hands out the same pieces as reading
+// synchronously; the store hands back exactly what was held, in order,
+// however often it spills.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "f90_split/f90_split.h"
 #include "f90_split/splitting/file_layer.h"
@@ -69,6 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   memory_input source(input);
   line_reader reader(block);
   reader.reset(&source.file());
+  check(input.size() <= block || reader.is_reading_ahead(),
+        "a memory file larger than a block is read ahead");
   held_store store(held_memory);
 
   std::string read_back;  // every piece and terminator, in order
@@ -89,7 +94,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   source_line line{};
   bool continues = false;  // the last piece was `more`
   unsigned lines = 0;
+  std::vector<std::size_t> pieces;  // each piece's length and end
+  const auto piece_of = [](const source_line& l) {
+    return l.text.size() * 4 + static_cast<std::size_t>(l.end) * 2 + (l.first_piece ? 1 : 0);
+  };
   for (read_result r; (r = reader.next(line)) != read_result::end_of_input;) {
+    pieces.push_back(piece_of(line));
     check(r == read_result::line, "a memory file reads without error");
     check(line.first_piece == !continues, "only the piece after a `more` piece continues a line");
     if (line.first_piece && line.end == line_end::more)
@@ -105,5 +115,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(!continues, "the input ends with a whole line");
   drain();
   if (read_back != as_written_back(input)) broken("the pieces give back the input", read_back);
+
+  memory_input again(input);
+  line_reader synchronous(block, read_mode::synchronous);
+  synchronous.reset(&again.file());
+  std::size_t piece = 0;
+  for (read_result r; (r = synchronous.next(line)) != read_result::end_of_input; ++piece) {
+    check(r == read_result::line, "a memory file reads without error");
+    check(piece < pieces.size() && pieces[piece] == piece_of(line),
+          "reading ahead hands out the pieces that reading synchronously does");
+  }
+  check(piece == pieces.size(),
+        "reading ahead hands out the pieces that reading synchronously does");
   return 0;
 }

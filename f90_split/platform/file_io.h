@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 namespace kerfit::platform {
@@ -26,6 +27,11 @@ void prepare_standard_streams();
 // test: never opens, follows or truncates anything that exists. -1 when it
 // cannot, with errno EEXIST when something of that name exists already.
 [[nodiscard]] int create_exclusive(const char* path);
+
+// The size of `fd` when it is a regular file, whose reads always come back
+// (unlike those of a pipe or a terminal, which may wait for ever); -1 when it
+// is anything else.
+[[nodiscard]] std::int64_t regular_file_size(int fd);
 
 // Reads up to `size` bytes into `data`: the count read, 0 at end of input,
 // -1 on an error. An interrupted call is tried again.

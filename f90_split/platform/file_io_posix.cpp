@@ -1,6 +1,7 @@
 // POSIX files: bytes pass untranslated anyway; O_CLOEXEC keeps descriptors
 // from any program kerfit might start, and interrupted calls are tried again.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,6 +29,12 @@ int create_exclusive(const char* path) {
     fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   return fd;
+}
+
+std::int64_t regular_file_size(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<std::int64_t>(st.st_size);
 }
 
 std::ptrdiff_t read_some(int fd, char* data, std::size_t size) {

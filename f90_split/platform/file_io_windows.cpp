@@ -45,6 +45,15 @@ int create_exclusive(const char* path) {
                _S_IREAD | _S_IWRITE);
 }
 
+std::int64_t regular_file_size(int fd) {
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  LARGE_INTEGER size{};
+  if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
+      !GetFileSizeEx(handle, &size))
+    return -1;
+  return size.QuadPart;
+}
+
 std::ptrdiff_t read_some(int fd, char* data, std::size_t size) {
   for (;;) {
     const int n = _read(fd, data, transfer_count(size));

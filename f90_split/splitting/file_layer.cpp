@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "f90_split/platform/file_io.h"
 
@@ -18,7 +19,18 @@ before_create_hook current_before_create = nullptr;
 void set_before_create_hook(before_create_hook hook) { current_before_create = hook; }
 
 input_file::~input_file() {
+  call_before_close();
   if (fd_ > platform::standard_error) (void)platform::close_file(fd_);
+}
+
+void input_file::set_before_close(before_close_call call, void* context) {
+  before_close_ = call;
+  before_close_context_ = context;
+}
+
+void input_file::call_before_close() {
+  const before_close_call call = std::exchange(before_close_, nullptr);
+  if (call != nullptr) call(before_close_context_);
 }
 
 open_result input_file::open_existing(const char* path) {
@@ -29,11 +41,16 @@ open_result input_file::open_existing(const char* path) {
 
 void input_file::use_standard_input() { fd_ = platform::standard_input; }
 
+std::int64_t input_file::regular_file_size() const {
+  return fd_ > platform::standard_error ? platform::regular_file_size(fd_) : -1;
+}
+
 std::ptrdiff_t input_file::read_some(char* data, std::size_t size) {
   return platform::read_some(fd_, data, size);
 }
 
 bool input_file::close() {
+  call_before_close();
   if (fd_ < 0) return true;
   const int fd = fd_;
   fd_ = -1;

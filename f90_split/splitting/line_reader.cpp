@@ -1,7 +1,9 @@
 #include "f90_split/splitting/line_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace kerfit {
 
@@ -11,50 +13,104 @@ namespace {
 // columns, and room is kept for a CR held back at the end of a piece.
 constexpr std::size_t smallest_block = 256;
 
+// A file that fits in one block is read whole by the first refill: there is
+// nothing to read ahead, and a thread would only cost its start. Files of
+// the system's own (/proc) are regular and say 0 whatever they hold.
+bool pays_to_read_ahead(const input_file& in, std::size_t block) {
+  const std::int64_t size = in.regular_file_size();
+  return size == 0 || (size > 0 && static_cast<std::uint64_t>(size) > block);
+}
+
 }  // namespace
 
-// The last mask of a block reads up to 63 bytes past its end.
-line_reader::line_reader(std::size_t block)
-    : buf_(new char[std::max(block, smallest_block) + line_end_mask_width]()),
-      capacity_(std::max(block, smallest_block)) {}
+// Only the stretch part of a buffer is ever read into, and only what was
+// read is looked at; the bytes past it that a mask reads are zeroed at each
+// new block. So the buffers need no clearing, and the pages of a buffer that
+// is never used cost nothing.
+line_reader::line_reader(std::size_t block, read_mode mode)
+    : capacity_(std::max(block, smallest_block)), mode_(mode) {
+  buffers_[0] = std::make_unique_for_overwrite<char[]>(2 * capacity_ + line_end_mask_width);
+  data_ = buffers_[0].get();
+}
+
+line_reader::~line_reader() { stop_reading_ahead(); }
 
 void line_reader::reset(input_file* in, before_move_call before_move, void* context) {
+  stop_reading_ahead();
   in_ = in;
   before_move_ = before_move;
   before_move_context_ = context;
-  start_ = end_ = 0;
+  start_ = end_ = filled_ = 0;
   ends_ = 0;
   ends_base_ = scanned_ = 0;
   eof_ = false;
   in_line_ = false;
   last_end_ = line_end::lf;
+  ahead_ = mode_ == read_mode::ahead_when_safe && in != nullptr &&
+           pays_to_read_ahead(*in, capacity_) && start_reading_ahead();
 }
 
 bool line_reader::refill() {
+  const bool ok = ahead_ ? refill_from_stretches() : refill_synchronously();
+  std::memset(data_ + filled_, 0, line_end_mask_width);
+  return ok;
+}
+
+bool line_reader::refill_synchronously() {
   if (start_ > 0) {
-    std::memmove(buf_.get(), buf_.get() + start_, end_ - start_);
+    std::memmove(data_, data_ + start_, end_ - start_);
     end_ -= start_;
     start_ = 0;
   }
+  bool ok = true;
   while (end_ < capacity_) {
-    const std::ptrdiff_t n = in_->read_some(buf_.get() + end_, capacity_ - end_);
-    if (n < 0) return false;
+    const std::ptrdiff_t n = in_->read_some(data_ + end_, capacity_ - end_);
+    if (n < 0) {
+      ok = false;
+      break;
+    }
     if (n == 0) {
       eof_ = true;
       break;
     }
     end_ += static_cast<std::size_t>(n);
     // A pipe delivers little at a time; a line in hand is enough to go on.
-    if (std::memchr(buf_.get() + end_ - static_cast<std::size_t>(n), '\n',
+    if (std::memchr(data_ + end_ - static_cast<std::size_t>(n), '\n',
                     static_cast<std::size_t>(n)) != nullptr)
       break;
   }
+  filled_ = end_;
+  return ok;
+}
+
+// The block is made of what a synchronous read would have brought: the
+// tail and the input's next bytes up to `capacity_` in all, taken from
+// what was read ahead. Where the input ends or fails within the block, a
+// read would have come back short; it would have ended the block there
+// when the bytes it brought held a line, and otherwise read again and met
+// the end or the failure. Blocks, pieces and the point where an error shows
+// are thus the same in both modes.
+bool line_reader::refill_from_stretches() {
+  const std::size_t wanted = capacity_ - (end_ - start_);
+  if (filled_ - end_ < wanted && stretch_posted_) take_stretch();
+  const std::size_t extra = filled_ - end_;
+  if (extra >= wanted) {
+    end_ += wanted;
+    return true;
+  }
+  if (extra > 0 && std::memchr(data_ + end_, '\n', extra) != nullptr) {
+    end_ += extra;
+    return true;
+  }
+  if (input_end_ == stretch_end::failed) return false;
+  end_ += extra;
+  eof_ = true;
   return true;
 }
 
 read_result line_reader::next_from_refill(source_line& line) {
   for (;;) {
-    const char* const begin = buf_.get() + start_;
+    const char* const begin = data_ + start_;
     const std::size_t avail = end_ - start_;
     if (const void* const lf = std::memchr(begin, '\n', avail)) {
       hand_out_line(line, begin,
@@ -79,7 +135,7 @@ read_result line_reader::next_from_refill(source_line& line) {
       start_ = end_;
       return read_result::line;
     }
-    if (start_ == 0 && end_ == capacity_) {
+    if (avail == capacity_) {
       // No terminator in a full block: hand out a piece, keeping back a final
       // CR in case the LF that makes it a terminator comes next.
       std::size_t len = avail;
@@ -93,6 +149,95 @@ read_result line_reader::next_from_refill(source_line& line) {
     if (before_move_ != nullptr && !before_move_(before_move_context_)) return read_result::stopped;
     if (!refill()) return read_result::error;
   }
+}
+
+// ---------------------------------------------------------------------------
+// Reading ahead
+//
+// The worker reads the input in stretches of `capacity_` bytes, each into
+// the stretch part of the buffer the caller is not using. When the caller
+// needs more than its buffer holds, the bytes it has not had yet (the tail
+// of its block and any read-ahead bytes past the block) are copied in front
+// of the new stretch, the buffers change places, and the worker starts on
+// the next stretch in the buffer just left, whose lines the caller has let
+// go of in `before_move`. A stretch that ends the input, or fails, is the
+// last: the worker is stopped there.
+// ---------------------------------------------------------------------------
+
+bool line_reader::start_reading_ahead() {
+  if (!worker_.start()) return false;
+  if (!buffers_[1])
+    buffers_[1] = std::make_unique_for_overwrite<char[]>(2 * capacity_ + line_end_mask_width);
+  // The views handed out from the current buffer stay valid until the first
+  // `before_move`: the first stretch goes to the other one.
+  spare_ = data_ == buffers_[0].get() ? buffers_[1].get() : buffers_[0].get();
+  input_end_ = stretch_end::more;
+  in_->set_before_close(on_input_closing, this);
+  input_hooked_ = true;
+  post_stretch();
+  return true;
+}
+
+void line_reader::stop_reading_ahead() {
+  worker_.stop();
+  if (input_hooked_) {
+    in_->set_before_close(nullptr, nullptr);
+    input_hooked_ = false;
+  }
+  // Cut short, the input reads as failed from here on, as a closed one does.
+  if (stretch_posted_) {
+    stretch_posted_ = false;
+    input_end_ = stretch_end::failed;
+  }
+}
+
+void line_reader::on_input_closing(void* context) {
+  line_reader& reader = *static_cast<line_reader*>(context);
+  reader.input_hooked_ = false;  // the input forgets the call itself
+  reader.stop_reading_ahead();
+}
+
+void line_reader::post_stretch() {
+  stretch_at_ = spare_ + capacity_;
+  stretch_posted_ = true;
+  worker_.post(read_stretch, this);
+}
+
+void line_reader::take_stretch() {
+  worker_.wait();
+  stretch_posted_ = false;
+  // Fewer than `capacity_` bytes are unread, or the block would not need
+  // the stretch: they fit in front of it.
+  const std::size_t unread = filled_ - start_;
+  const std::size_t new_start = capacity_ - unread;
+  std::memcpy(spare_ + new_start, data_ + start_, unread);
+  end_ = new_start + (end_ - start_);
+  start_ = new_start;
+  filled_ = capacity_ + stretch_size_;
+  std::swap(data_, spare_);
+  input_end_ = stretch_end_;
+  if (input_end_ == stretch_end::more) {
+    post_stretch();
+  } else {
+    stop_reading_ahead();
+  }
+}
+
+void line_reader::read_stretch(void* context) {
+  line_reader& reader = *static_cast<line_reader*>(context);
+  std::size_t got = 0;
+  stretch_end end = stretch_end::more;
+  while (got < reader.capacity_) {
+    const std::ptrdiff_t n =
+        reader.in_->read_some(reader.stretch_at_ + got, reader.capacity_ - got);
+    if (n <= 0) {
+      end = n == 0 ? stretch_end::ended : stretch_end::failed;
+      break;
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  reader.stretch_size_ = got;
+  reader.stretch_end_ = end;
 }
 
 }  // namespace kerfit

@@ -4,6 +4,11 @@
 // last line without a terminator is still a line and takes the terminator of
 // the line before it (LF when it is the only line). A line longer than the
 // block arrives in pieces, each but the last marked `line_end::more`.
+//
+// A regular file is read ahead: while the caller works through one block, a
+// second thread reads the next stretch of the file into a second buffer.
+// The blocks the caller sees, and the calls before they move, are the same
+// either way; only the waiting for the disk overlaps the work on the lines.
 #pragma once
 
 #include <bit>
@@ -12,6 +17,7 @@
 #include <cstring>
 #include <memory>
 
+#include "f90_split/platform/worker_thread.h"
 #include "f90_split/splitting/file_layer.h"
 #include "f90_split/splitting/line_end_mask.h"
 #include "f90_split/splitting/line_input.h"
@@ -25,11 +31,21 @@ enum class read_result : std::uint8_t {
   stopped,       // the call before the block moves said stop
 };
 
+// How a line reader reads a regular file.
+enum class read_mode : std::uint8_t {
+  synchronous,      // each block when the caller reaches it
+  ahead_when_safe,  // the next stretch on a second thread meanwhile
+};
+
 class line_reader {
  public:
   static constexpr std::size_t default_block = std::size_t{256} * 1024;
 
-  explicit line_reader(std::size_t block = default_block);
+  explicit line_reader(std::size_t block = default_block,
+                       read_mode mode = read_mode::ahead_when_safe);
+  line_reader(const line_reader&) = delete;
+  line_reader& operator=(const line_reader&) = delete;
+  ~line_reader();  // stops the reading ahead first
 
   // Called with its `context` before the bytes handed out so far are moved
   // or overwritten, so a caller may keep views of several lines until then.
@@ -38,7 +54,13 @@ class line_reader {
 
   // Starts over on `in`: nothing read yet, previous terminator LF, and
   // `before_move` (when given) called with `context` before the block moves.
+  // Reading ahead, if it was under way, stops first; it starts again when
+  // `in` is a regular file larger than a block (or of no stated size) and a
+  // thread can be had. Closing `in` stops it.
   void reset(input_file* in, before_move_call before_move = nullptr, void* context = nullptr);
+
+  // Whether the input given at the last `reset` is being read ahead.
+  [[nodiscard]] bool is_reading_ahead() const { return ahead_; }
 
   // The next line or piece; `line.text` and `line.bytes` are valid until the
   // next call, and beyond it until `before_move` is called.
@@ -47,7 +69,7 @@ class line_reader {
     // bit a line, so a short line costs no search of its own.
     while (ends_ == 0) {
       if (scanned_ >= end_) return next_after_block(line);
-      ends_ = line_end_mask(buf_.get() + scanned_);
+      ends_ = line_end_mask(data_ + scanned_);
       if (end_ - scanned_ < line_end_mask_width)
         ends_ &= (std::uint64_t{1} << (end_ - scanned_)) - 1;
       ends_base_ = scanned_;
@@ -55,7 +77,7 @@ class line_reader {
     }
     const std::size_t lf = ends_base_ + static_cast<std::size_t>(std::countr_zero(ends_));
     ends_ &= ends_ - 1;
-    hand_out_line(line, buf_.get() + start_, lf + 1 - start_);
+    hand_out_line(line, data_ + start_, lf + 1 - start_);
     return read_result::line;
   }
 
@@ -86,12 +108,37 @@ class line_reader {
     return result;
   }
   [[nodiscard]] read_result next_from_refill(source_line& line);
-  [[nodiscard]] bool refill();  // false on a read error
+  // The next block: the bytes not yet handed out and the input's next bytes,
+  // up to `capacity_` in all. False on a read error.
+  [[nodiscard]] bool refill();
+  [[nodiscard]] bool refill_synchronously();
+  [[nodiscard]] bool refill_from_stretches();
 
-  std::unique_ptr<char[]> buf_;
+  // Reading ahead (line_reader.cpp).
+  [[nodiscard]] bool start_reading_ahead();
+  void stop_reading_ahead();
+  void take_stretch();
+  void post_stretch();
+  static void read_stretch(void* context);  // on the worker thread
+  static void on_input_closing(void* context);
+
+  // Whether a stretch read ahead ended the input.
+  enum class stretch_end : std::uint8_t {
+    more,    // a whole stretch was read; the input may go on
+    ended,   // the input ended within it
+    failed,  // a read failed within it
+  };
+
+  // Two buffers, the second only once a file is read ahead. Each has room
+  // for a block's unread tail in front of a stretch of `capacity_` bytes,
+  // and for the 63 bytes that the last mask of a block reads past its end.
+  std::unique_ptr<char[]> buffers_[2];
+  char* data_;             // the one the lines are handed out from
+  char* spare_ = nullptr;  // the one the worker fills
   std::size_t capacity_;
-  std::size_t start_ = 0;  // first unread byte
-  std::size_t end_ = 0;    // one past the last byte read
+  std::size_t start_ = 0;   // first unread byte
+  std::size_t end_ = 0;     // one past the last byte of the block
+  std::size_t filled_ = 0;  // one past the last byte read; beyond `end_` when read ahead
   // The LFs not yet handed out among the 64 bytes from ends_base_, bit i for
   // byte ends_base_ + i; bytes from scanned_ on are not yet in any mask.
   std::uint64_t ends_ = 0;
@@ -103,6 +150,18 @@ class line_reader {
   bool eof_ = false;
   bool in_line_ = false;  // the last piece handed out was `more`
   line_end last_end_ = line_end::lf;
+
+  read_mode mode_;
+  bool ahead_ = false;                         // this input is read ahead
+  bool stretch_posted_ = false;                // the worker fills (or has filled) `spare_`
+  bool input_hooked_ = false;                  // `in_` stops the worker before it closes
+  stretch_end input_end_ = stretch_end::more;  // of the last stretch taken
+  // The worker's stretch: where it goes, then what it held. Written on one
+  // thread and read on the other only across `post` and `wait`.
+  char* stretch_at_ = nullptr;
+  std::size_t stretch_size_ = 0;
+  stretch_end stretch_end_ = stretch_end::more;
+  platform::worker_thread worker_;
 };
 
 }  // namespace kerfit

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "f90_split/splitting/line_end_mask.h"
@@ -12,33 +15,97 @@
 namespace kerfit {
 namespace {
 
-// Renders what the reader hands out: each piece's text, then its terminator
-// as <lf>, <crlf> or <more>.
-std::string pieces_of(std::string_view input, std::size_t block = line_reader::default_block) {
+// What a reader handed out from one input, rendered: each piece's text, then
+// its terminator as <lf>, <crlf> or <more>; and where `before_move` was
+// called, as the count of pieces handed out by then.
+struct reading {
+  std::string pieces;
+  std::string bytes;  // every piece's `bytes`, one after another
+  std::vector<std::size_t> moves;
+  read_result last = read_result::line;
+  bool ahead = false;
+};
+
+// Checks the promise of `before_move`: every view handed out since the call
+// before is still intact when it comes.
+struct move_watch {
+  std::vector<std::size_t>* moves;
+  std::size_t pieces = 0;
+  std::vector<std::pair<std::string_view, std::string>> kept;
+  bool intact = true;
+
+  static bool on_move(void* context) {
+    move_watch& watch = *static_cast<move_watch*>(context);
+    for (const auto& [view, copy] : watch.kept)
+      if (view != copy) watch.intact = false;
+    watch.kept.clear();
+    watch.moves->push_back(watch.pieces);
+    return true;
+  }
+};
+
+// Hands out every piece of `in` through `reader`.
+void read_through(line_reader& reader, input_file& in, reading& out) {
+  move_watch watch{&out.moves, 0, {}, true};
+  reader.reset(&in, move_watch::on_move, &watch);
+  out.ahead = reader.is_reading_ahead();
+  source_line line{};
+  while ((out.last = reader.next(line)) == read_result::line) {
+    // `bytes` is the text and what follows it in the input, up to its end.
+    EXPECT_EQ(line.bytes.substr(0, line.text.size()), line.text);
+    out.bytes += line.bytes;
+    watch.kept.emplace_back(line.bytes, std::string(line.bytes));
+    ++watch.pieces;
+    if (!line.first_piece) out.pieces += "+";
+    out.pieces += std::string(line.text);
+    out.pieces += line.end == line_end::lf     ? "<lf>"
+                  : line.end == line_end::crlf ? "<crlf>"
+                                               : "<more>";
+  }
+  EXPECT_TRUE(watch.intact) << "a view changed before the block moved";
+}
+
+reading read_file_through(std::string_view input, std::size_t block, read_mode mode) {
   testing::scratch_dir dir;
   testing::write_file("in.f", input);
   input_file in;
   EXPECT_EQ(in.open_existing("in.f"), open_result::opened);
-  line_reader reader(block);
-  reader.reset(&in);
-  std::string out;
-  std::string all_bytes;
-  source_line line{};
-  for (read_result r; (r = reader.next(line)) == read_result::line;) {
-    // `bytes` is the text and what follows it in the input, up to its end.
-    EXPECT_EQ(line.bytes.substr(0, line.text.size()), line.text);
-    all_bytes += line.bytes;
-    if (!line.first_piece) out += "+";
-    out += std::string(line.text);
-    out += line.end == line_end::lf ? "<lf>" : line.end == line_end::crlf ? "<crlf>" : "<more>";
-  }
+  line_reader reader(block, mode);
+  reading out;
+  read_through(reader, in, out);
+  EXPECT_EQ(out.last, read_result::end_of_input);
   // Every byte of the input is handed out once, in order, terminators
   // included: runs of lines can be written from the block as they lie.
-  EXPECT_EQ(all_bytes, input);
+  EXPECT_EQ(out.bytes, input);
+  // A file that fits in one block is read whole at once, with nothing to
+  // read ahead.
+  const bool larger_than_a_block =
+      input.empty() || input.size() > std::max(block, std::size_t{256});
+  EXPECT_EQ(out.ahead, mode == read_mode::ahead_when_safe && larger_than_a_block &&
+                           testing::regular_files_read_ahead());
   return out;
 }
 
-TEST(LineReader, Terminators) {
+// Each test runs once reading synchronously and once reading ahead.
+class LineReader : public ::testing::TestWithParam<read_mode> {
+ protected:
+  std::string pieces_of(std::string_view input,
+                        std::size_t block = line_reader::default_block) const {
+    return read_file_through(input, block, GetParam()).pieces;
+  }
+  // Whether an input of more than a block is read ahead in this mode.
+  [[nodiscard]] bool reads_ahead() const {
+    return GetParam() == read_mode::ahead_when_safe && testing::regular_files_read_ahead();
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(BothModes, LineReader,
+                         ::testing::Values(read_mode::synchronous, read_mode::ahead_when_safe),
+                         [](const ::testing::TestParamInfo<read_mode>& mode) {
+                           return mode.param == read_mode::synchronous ? "Synchronous" : "Ahead";
+                         });
+
+TEST_P(LineReader, Terminators) {
   struct row {
     std::string_view input;
     std::string_view pieces;
@@ -62,7 +129,7 @@ TEST(LineReader, Terminators) {
   }
 }
 
-TEST(LineReader, LinesLongerThanTheBlockComeInPieces) {
+TEST_P(LineReader, LinesLongerThanTheBlockComeInPieces) {
   const std::string long_line(1000, 'x');
   const std::string got = pieces_of("a\n" + long_line + "\nb\n", 300);
   // Pieces of one line are joined by "<more>+"; every byte arrives once.
@@ -72,7 +139,7 @@ TEST(LineReader, LinesLongerThanTheBlockComeInPieces) {
   EXPECT_GE(got.size() - joined.size(), 3U * 7U);  // 1000 bytes in 300-byte blocks
 }
 
-TEST(LineReader, CrlfSplitAcrossABlockStaysATerminator) {
+TEST_P(LineReader, CrlfSplitAcrossABlockStaysATerminator) {
   // The block boundary falls between the CR and the LF of the long line.
   const std::string line(299, 'y');
   const std::string got = pieces_of(line + "\r\nz\r\n", 300);
@@ -80,14 +147,14 @@ TEST(LineReader, CrlfSplitAcrossABlockStaysATerminator) {
   EXPECT_NE(got.find("<crlf>z<crlf>"), std::string::npos) << got;
 }
 
-TEST(LineReader, UnterminatedLongLastLine) {
+TEST_P(LineReader, UnterminatedLongLastLine) {
   const std::string line(700, 'q');
   const std::string got = pieces_of("p\r\n" + line, 256);
   EXPECT_EQ(got.substr(0, 8), "p<crlf>q");
   EXPECT_EQ(got.substr(got.size() - 7), "q<crlf>");
 }
 
-TEST(LineReader, EveryLineLengthAroundTheMasksAndBlocks) {
+TEST_P(LineReader, EveryLineLengthAroundTheMasksAndBlocks) {
   struct row {
     std::string input;
     std::string expected;
@@ -113,6 +180,177 @@ TEST(LineReader, EveryLineLengthAroundTheMasksAndBlocks) {
       EXPECT_EQ(pieces_of(r.input, block), r.expected);
     }
   }
+}
+
+// Lines of lengths drawn from [0, max_len], a third of them ending in CRLF,
+// some with a CR of their own just before the terminator or at the end of
+// an unterminated last line.
+std::string random_lines(std::uint32_t seed, std::size_t bytes, std::size_t max_len,
+                         bool terminated) {
+  std::mt19937 pick(seed);
+  std::string out;
+  while (out.size() < bytes) {
+    const std::size_t len = pick() % (max_len + 1);
+    for (std::size_t i = 0; i < len; ++i) out += static_cast<char>('a' + pick() % 26);
+    if (pick() % 5 == 0) out += '\r';
+    out += pick() % 3 == 0 ? "\r\n" : "\n";
+  }
+  if (!terminated) out += std::string(max_len / 2, 'z') + "\r";
+  return out;
+}
+
+// `lines` cut to `size` bytes, the last of them an LF.
+std::string exactly(std::string lines, std::size_t size) {
+  lines.resize(size);
+  lines.back() = '\n';
+  return lines;
+}
+
+TEST(LineReaderModes, ReadingAheadGivesTheSameBlocksPiecesAndMoves) {
+  struct row {
+    const char* what;
+    std::string input;
+    std::size_t block;
+  };
+  const row rows[] = {
+      // Thousands of blocks: the buffers change places as often.
+      {"short lines", random_lines(1, 1 << 20, 80, true), 256},
+      {"short lines, odd block", random_lines(2, 1 << 19, 80, false), 300},
+      // Tails of every length joined to the next stretch, pieces of lines
+      // longer than the block, CRs at block edges.
+      {"long lines", random_lines(3, 1 << 19, 1000, true), 256},
+      {"long lines, no last terminator", random_lines(4, 1 << 19, 1000, false), 256},
+      {"longer than the block", random_lines(5, 1 << 19, 12000, false), 4096},
+      // The last stretch read ahead is empty, or holds one byte.
+      {"four blocks exactly", exactly(random_lines(8, 2048, 80, true), 4 * 256), 256},
+      {"a block and a byte", exactly(random_lines(9, 2048, 80, true), 256 + 1), 256},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const reading sync = read_file_through(r.input, r.block, read_mode::synchronous);
+    const reading ahead = read_file_through(r.input, r.block, read_mode::ahead_when_safe);
+    // Long renderings: only where they part is shown.
+    const auto apart = std::ranges::mismatch(sync.pieces, ahead.pieces).in1;
+    EXPECT_TRUE(ahead.pieces == sync.pieces)
+        << "from byte " << apart - sync.pieces.begin() << ": "
+        << std::string_view(apart, sync.pieces.end()).substr(0, 40);
+    EXPECT_TRUE(ahead.moves == sync.moves)
+        << sync.moves.size() << " moves reading synchronously, " << ahead.moves.size() << " ahead";
+    // The rows do what they are here for.
+    EXPECT_GT(sync.moves.size(), r.input.size() / r.block);
+    if (r.input.size() / r.block > 1000) {
+      EXPECT_GT(sync.moves.size(), std::size_t{1000});
+    }
+  }
+  EXPECT_NE(
+      read_file_through(rows[2].input, 256, read_mode::ahead_when_safe).pieces.find("<more>+"),
+      std::string::npos);
+}
+
+// An input of many blocks, for stopping in the middle.
+std::string many_blocks() { return random_lines(6, 1 << 18, 120, true); }
+
+// The bytes of the next `count` pieces.
+std::string next_bytes(line_reader& reader, std::size_t count) {
+  std::string out;
+  source_line line{};
+  for (std::size_t i = 0; i < count && reader.next(line) == read_result::line; ++i)
+    out += line.bytes;
+  return out;
+}
+
+// The first `count` lines of `text`.
+std::string first_lines(const std::string& text, std::size_t count) {
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < count; ++i) end = text.find('\n', end) + 1;
+  return text.substr(0, end);
+}
+
+TEST_P(LineReader, ResetOrDestroyedMidFile) {
+  testing::scratch_dir dir;
+  const std::string a = many_blocks();
+  const std::string b = random_lines(7, 1 << 16, 120, true);
+  testing::write_file("a.f", a);
+  testing::write_file("b.f", b);
+  // Stopped after one line, in the first blocks and far in: the worker may
+  // be reading, done or waiting.
+  for (const std::size_t stop_after : {1U, 10U, 100U, 1000U}) {
+    SCOPED_TRACE(stop_after);
+    input_file in_a;
+    input_file in_b;
+    input_file in_a_again;
+    ASSERT_EQ(in_a.open_existing("a.f"), open_result::opened);
+    ASSERT_EQ(in_b.open_existing("b.f"), open_result::opened);
+    ASSERT_EQ(in_a_again.open_existing("a.f"), open_result::opened);
+    {
+      line_reader reader(256, GetParam());
+      reader.reset(&in_a);
+      EXPECT_EQ(reader.is_reading_ahead(), reads_ahead());
+      EXPECT_EQ(next_bytes(reader, stop_after), first_lines(a, stop_after));
+      // A reset onto another input hands out that one, from its first byte.
+      reading all_of_b;
+      read_through(reader, in_b, all_of_b);
+      EXPECT_EQ(all_of_b.ahead, reads_ahead());
+      EXPECT_EQ(all_of_b.last, read_result::end_of_input);
+      EXPECT_EQ(all_of_b.bytes, b);
+      reader.reset(&in_a_again);
+      EXPECT_EQ(next_bytes(reader, stop_after), first_lines(a, stop_after));
+    }  // destroyed in the middle of `a`
+    EXPECT_TRUE(in_a.close());
+    EXPECT_TRUE(in_b.close());
+    EXPECT_TRUE(in_a_again.close());
+  }
+}
+
+TEST_P(LineReader, InputClosedMidFile) {
+  testing::scratch_dir dir;
+  const std::string a = many_blocks();
+  testing::write_file("a.f", a);
+  for (const std::size_t stop_after : {1U, 100U, 1000U}) {
+    SCOPED_TRACE(stop_after);
+    input_file in;
+    ASSERT_EQ(in.open_existing("a.f"), open_result::opened);
+    line_reader reader(256, GetParam());
+    reader.reset(&in);
+    EXPECT_EQ(reader.is_reading_ahead(), reads_ahead());
+    EXPECT_EQ(next_bytes(reader, stop_after), first_lines(a, stop_after));
+    EXPECT_TRUE(in.close());
+    // What was read before the close may still come; then reading fails,
+    // as it does on any closed input.
+    std::string after;
+    source_line line{};
+    read_result r;
+    while ((r = reader.next(line)) == read_result::line) after += line.bytes;
+    EXPECT_EQ(r, read_result::error);
+    EXPECT_EQ(a.compare(first_lines(a, stop_after).size(), after.size(), after), 0);
+    EXPECT_LT(after.size(), std::size_t{3 * 256});
+  }
+}
+
+TEST_P(LineReader, StoppedBeforeTheBlockMoves) {
+  testing::scratch_dir dir;
+  const std::string a = many_blocks();
+  testing::write_file("a.f", a);
+  input_file in;
+  ASSERT_EQ(in.open_existing("a.f"), open_result::opened);
+  {
+    line_reader reader(256, GetParam());
+    int moves_allowed = 3;  // the first block, and two more
+    reader.reset(
+        &in, [](void* left) { return (*static_cast<int*>(left))-- > 0; }, &moves_allowed);
+    EXPECT_EQ(reader.is_reading_ahead(), reads_ahead());
+    std::string got;
+    source_line line{};
+    read_result r;
+    while ((r = reader.next(line)) == read_result::line) got += line.bytes;
+    EXPECT_EQ(r, read_result::stopped);
+    // Three blocks of at most 256 bytes, each ending with its last whole line.
+    EXPECT_EQ(got, a.substr(0, got.size()));
+    EXPECT_EQ(got.back(), '\n');
+    EXPECT_GT(got.size(), std::size_t{3 * (256 - 124)});
+    EXPECT_LE(got.size(), std::size_t{3 * 256});
+  }
+  EXPECT_TRUE(in.close());
 }
 
 // Bit i of the mask for p[i] == LF, from a byte loop.
@@ -142,15 +380,16 @@ TEST(LineEndMask, BothFormsFindTheLineFeedsAndNothingElse) {
   }
 }
 
-TEST(LineReader, ReadingADirectoryIsAnError) {
+TEST_P(LineReader, ReadingADirectoryIsAnError) {
   testing::scratch_dir dir;
   std::filesystem::create_directory("sub");
   input_file in;
   ASSERT_EQ(in.open_existing("sub") == open_result::opened,
             testing::directories_open_for_reading());
   if (!testing::directories_open_for_reading()) return;
-  line_reader reader;
+  line_reader reader(line_reader::default_block, GetParam());
   reader.reset(&in);
+  EXPECT_FALSE(reader.is_reading_ahead());  // not a regular file
   source_line line{};
   EXPECT_EQ(reader.next(line), read_result::error);
 }

@@ -60,6 +60,10 @@ bool spill_file_is_listed();
 // (test_files_posix_test.cpp, test_files_windows_test.cpp).
 bool can_limit_file_size();
 
+// Whether the line reader reads regular files ahead on a second thread:
+// POSIX does, Windows starts no threads.
+bool regular_files_read_ahead();
+
 // While it lives, writes that would grow a file of this process past `bytes`
 // fail, where the platform can limit file sizes; the earlier limit comes back
 // at its end.

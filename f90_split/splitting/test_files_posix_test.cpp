@@ -16,6 +16,8 @@ bool spill_file_is_listed() { return false; }
 
 bool can_limit_file_size() { return true; }
 
+bool regular_files_read_ahead() { return true; }
+
 // Only the soft limit is lowered, so that it can be raised again.
 file_size_limit::file_size_limit(std::uint64_t bytes)
     : earlier_handler_(std::signal(SIGXFSZ, SIG_IGN)) {

@@ -12,6 +12,8 @@ bool spill_file_is_listed() { return true; }
 
 bool can_limit_file_size() { return false; }
 
+bool regular_files_read_ahead() { return false; }
+
 file_size_limit::file_size_limit(std::uint64_t /*bytes*/) {}
 
 file_size_limit::~file_size_limit() = default;
