@@ -42,7 +42,7 @@ void line_reader::reset(input_file* in, before_move_call before_move, void* cont
   before_move_context_ = context;
   start_ = end_ = filled_ = 0;
   ends_ = 0;
-  ends_base_ = scanned_ = 0;
+  scanned_ = 0;
   eof_ = false;
   in_line_ = false;
   last_end_ = line_end::lf;

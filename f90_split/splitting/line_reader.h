@@ -72,10 +72,10 @@ class line_reader {
       ends_ = line_end_mask(data_ + scanned_);
       if (end_ - scanned_ < line_end_mask_width)
         ends_ &= (std::uint64_t{1} << (end_ - scanned_)) - 1;
-      ends_base_ = scanned_;
       scanned_ += line_end_mask_width;
     }
-    const std::size_t lf = ends_base_ + static_cast<std::size_t>(std::countr_zero(ends_));
+    const std::size_t lf =
+        scanned_ - line_end_mask_width + static_cast<std::size_t>(std::countr_zero(ends_));
     ends_ &= ends_ - 1;
     hand_out_line(line, data_ + start_, lf + 1 - start_);
     return read_result::line;
@@ -139,10 +139,9 @@ class line_reader {
   std::size_t start_ = 0;   // first unread byte
   std::size_t end_ = 0;     // one past the last byte of the block
   std::size_t filled_ = 0;  // one past the last byte read; beyond `end_` when read ahead
-  // The LFs not yet handed out among the 64 bytes from ends_base_, bit i for
-  // byte ends_base_ + i; bytes from scanned_ on are not yet in any mask.
+  // The LFs not yet handed out among the 64 bytes before scanned_, bit i
+  // for byte scanned_ - 64 + i; bytes from scanned_ on are in no mask yet.
   std::uint64_t ends_ = 0;
-  std::size_t ends_base_ = 0;
   std::size_t scanned_ = 0;
   input_file* in_ = nullptr;
   before_move_call before_move_ = nullptr;
