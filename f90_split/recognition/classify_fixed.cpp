@@ -92,17 +92,20 @@ bool is_contains_fixed(std::string_view line, std::size_t pos) {
   return pos >= line.size() || line[pos] == '!';
 }
 
+// From just past an END: true for END IF, END DO, ENDFILE and the like, where
+// a word that can spell no keyword follows, so that none of the tests after
+// END can claim the line. (The end test reads a free-form lexeme there, which
+// sets a per-line flag when it is PROGRAM or BLOCK DATA, even cut off in ways
+// that no fixed-form keyword is: words that begin with those letters take
+// the tests.)
+bool ends_a_construct(std::string_view line, std::size_t p) {
+  return next_non_blank_non_comment(line, p) != '\0' && to_lower(line[p]) != 'b' &&
+         to_lower(line[p]) != 'p' && !may_begin_with_keyword_fixed(line, p);
+}
+
 // The rest of a statement that begins with END, from just past it.
 line_type classify_after_end(std::string_view line, std::size_t& p, unit_name_field_t& name) {
-  // END IF, END DO, ENDFILE: a word that can spell no keyword follows, so
-  // none of the tests below can claim the line. (The end test reads a free-
-  // form lexeme there, which sets a per-line flag when it is PROGRAM or
-  // BLOCK DATA, even cut off in ways that no fixed-form keyword is: words
-  // that begin with those letters take the tests.)
-  if (std::size_t next = p; next_non_blank_non_comment(line, next) != '\0' &&
-                            to_lower(line[next]) != 'b' && to_lower(line[next]) != 'p' &&
-                            !may_begin_with_keyword_fixed(line, next))
-    return line_type::other_line;
+  if (ends_a_construct(line, p)) return line_type::other_line;
   if (is_prog_unit_keyword_fixed(line, p, name)) return line_type::prog_unit_end;
   if (is_interface_keyword_fixed(line, p)) return line_type::interface_end;
   if (no_more_tokens(line, p)) return line_type::prog_unit_end;  // END [! comment]
@@ -169,9 +172,17 @@ line_type classify_line_fixed(std::string_view line, unit_name_field_t& name) {
   // Most statements are assignments, calls and control statements. Every test
   // that follows needs a keyword (or the letters of ABSTRACT) as the first
   // token, so a statement that starts with any other token is decided after
-  // one token; CONTAINS, no keyword, is told apart by its first letters.
-  if (!may_begin_with_keyword_fixed(line, p))
-    return is_contains_fixed(line, p) ? line_type::contains_statement : line_type::other_line;
+  // one token; CONTAINS, no keyword, is told apart by its first letters. END
+  // IF and END DO, the commonest statements after END, end there too.
+  std::size_t after_word = p;
+  switch (first_opening_word_fixed(line, after_word)) {
+    case opening_word::none:
+      return is_contains_fixed(line, p) ? line_type::contains_statement : line_type::other_line;
+    case opening_word::end:
+      if (ends_a_construct(line, after_word)) return line_type::other_line;
+      break;
+    case opening_word::other: break;
+  }
   return classify_statement_fixed(line, p, name);
 }
 

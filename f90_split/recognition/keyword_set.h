@@ -60,6 +60,12 @@ class keyword_matcher {
     return i < longest ? live & with_[i][static_cast<unsigned char>(c)] : 0;
   }
 
+  // Whether `live` holds a keyword `len` characters long: a text of that
+  // length that narrowed `live` spells one.
+  [[nodiscard]] constexpr bool spells_some(set live, std::size_t len) const {
+    return len <= longest && (live & of_length_[len]) != 0;
+  }
+
   // The index of the keyword in `live` that is `len` characters long, or N:
   // a text of that length that narrowed `live` spells it.
   [[nodiscard]] constexpr std::size_t spelled(set live, std::size_t len) const {

@@ -216,7 +216,7 @@ namespace {
 
 constexpr std::string_view abstract = "abstract";
 
-// The keywords and ABSTRACT, for a first look at three bytes.
+// The keywords and ABSTRACT: the words a statement that matters begins with.
 constexpr auto opening_words = [] {
   std::array<std::string_view, fixed_keywords.size() + 1> words{};
   for (std::size_t k = 0; k < fixed_keywords.size(); ++k) words[k] = fixed_keywords[k].word;
@@ -224,13 +224,17 @@ constexpr auto opening_words = [] {
   return words;
 }();
 constexpr three_letter_screen first_letters(opening_words);
+constexpr auto opening_matcher = matcher_of<opening_words>();
+constexpr std::size_t end_opening = opening_matcher.find("end");
+static_assert(end_opening < opening_words.size());
+static_assert(opening_matcher.find("abstract") < opening_words.size());
 
 }  // namespace
 
-bool may_begin_with_keyword_fixed(std::string_view line, std::size_t pos) {
+opening_word first_opening_word_fixed(std::string_view line, std::size_t& pos) {
   // Statements are often indented past column 7, and blanks vanish: the
   // look below starts at the first significant byte.
-  if (!significant_char_at(line, pos)) return false;
+  if (!significant_char_at(line, pos)) return opening_word::none;
   // Three significant bytes in a row (no blank, tab or "!" among them) that
   // begin no keyword and not ABSTRACT: the token cannot spell one, nor is it
   // a digit, "(", ")" or "*" that the reading below would stop at first.
@@ -240,23 +244,26 @@ bool may_begin_with_keyword_fixed(std::string_view line, std::size_t pos) {
     const char c = line[pos + 2];
     if (!is_blank(a) && !is_blank(b) && !is_blank(c) && a != '!' && b != '!' && c != '!' &&
         !first_letters.may_begin(a, b, c))
-      return false;
+      return opening_word::none;
   }
-  auto live = fixed_matcher.all;
-  bool maybe_abstract = true;
+  // Letter by letter, blanks vanishing, until a word is spelled or none can
+  // be. A digit, "(", ")" or "*" is in no word, so it ends the look too: as
+  // a token of its own at the start, or as the end of a longer one.
+  auto live = opening_matcher.all;
   for (std::size_t i = 0; significant_char_at(line, pos); ++i, ++pos) {
-    const char c = to_lower(line[pos]);
-    // A digit, "(", ")" or "*" is a token by itself at the start and ends a
-    // longer one: either way no keyword was spelled.
-    if (is_numeric(c) && i == 0) return false;
-    if (class_of(c) == char_class::paren_star) return false;
-    live = fixed_matcher.narrow(live, i, c);
-    maybe_abstract = maybe_abstract && abstract[i] == c;
-    if (maybe_abstract && i + 1 == abstract.size()) return true;
-    if (i > 0 && keyword_at(fixed_matcher.spelled(live, i + 1)) != nullptr) return true;
-    if (live == 0 && !maybe_abstract) return false;
+    live = opening_matcher.narrow(live, i, line[pos]);
+    if (opening_matcher.spells_some(live, i + 1)) {
+      if (opening_matcher.spelled(live, i + 1) != end_opening) return opening_word::other;
+      ++pos;
+      return opening_word::end;
+    }
+    if (live == 0) return opening_word::none;
   }
-  return false;
+  return opening_word::none;
+}
+
+bool may_begin_with_keyword_fixed(std::string_view line, std::size_t pos) {
+  return first_opening_word_fixed(line, pos) != opening_word::none;
 }
 
 bool is_prog_unit_keyword_fixed(std::string_view line, std::size_t& pos, unit_name_field_t& name) {

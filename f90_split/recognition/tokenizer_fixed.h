@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "f90_split/f90_split.h"
@@ -34,6 +35,16 @@ bool get_next_token_fixed(std::string_view line, std::size_t& pos, token& tok);
 // begin with the letters of ABSTRACT: it reads only as far as it takes to
 // see that no keyword can be spelled. Never moves `pos` or sets a flag.
 bool may_begin_with_keyword_fixed(std::string_view line, std::size_t pos);
+
+// What the text from `pos` begins with, as far as may_begin_with_keyword_fixed
+// reads it: the first keyword it spells is END, or another keyword (or the
+// letters of ABSTRACT), or nothing of the kind.
+enum class opening_word : std::uint8_t { none, end, other };
+
+// The same look, telling END apart: on `end`, `pos` stands just past it, as
+// after reading END as a token; otherwise `pos` is left anywhere. Sets no
+// flag.
+opening_word first_opening_word_fixed(std::string_view line, std::size_t& pos);
 
 // True when the next token from `pos` is a unit keyword (MODULE, SUBMODULE,
 // SUBROUTINE, FUNCTION, PROGRAM, BLOCK DATA) that opens a statement of its

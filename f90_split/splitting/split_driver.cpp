@@ -124,16 +124,11 @@ bool is_comment_line(std::string_view field) {
 // accept. It is written out with the line but never classified.
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
-// The part of a line that is classified: all of it, except a byte order mark
-// at the start of the input's first line.
-std::string_view classified_text(std::string_view text, bool first_line) {
-  if (first_line && text.starts_with(byte_order_mark)) text.remove_prefix(byte_order_mark.size());
+// The part of the input's first line that is classified: all of it, except
+// a byte order mark at its start.
+std::string_view without_byte_order_mark(std::string_view text) {
+  if (text.starts_with(byte_order_mark)) text.remove_prefix(byte_order_mark.size());
   return text;
-}
-
-line_type classify(std::string_view field, unit_name_field_t& unit_name) {
-  return cmd_options.free_form ? classify_line_free(field, unit_name)
-                               : classify_line_fixed(field, unit_name);
 }
 
 // Writes the line's first piece, or drops it with an unselected unit's;
@@ -357,6 +352,30 @@ split_failure pass_on_rest_of_line(split_run& split, const source_line& line, li
   return split_failure::none;
 }
 
+line_type classify(std::string_view field, unit_name_field_t& unit_name) {
+  return cmd_options.free_form ? classify_line_free(field, unit_name)
+                               : classify_line_fixed(field, unit_name);
+}
+
+// The first piece of a line, `text` being what is classified of it.
+split_failure split_first_piece(split_run& split, const source_line& line, std::string_view text,
+                                std::size_t field_end, line_sink_kind& rest) {
+  const std::string_view field = text.substr(0, std::min(text.size(), field_end));
+  const line_type type = classify(field, split.unit_name);
+  // Most lines are statements and comments of a unit that are none of the
+  // types that matter: they go where the unit's lines go.
+  if (type == line_type::other_line && split.driver.state != split_state::outside_unit)
+    return write(split, line, rest);
+  count_interface(split.driver, type);
+  count_conditional(split.conditionals, type);
+  switch (split.driver.state) {
+    case split_state::outside_unit: return on_line_outside_unit(split, line, field, type, rest);
+    case split_state::inside_unit: return on_line_inside_unit(split, line, type, rest);
+    case split_state::kept_open: return on_line_kept_open(split, line, type, rest);
+  }
+  return split_failure::none;
+}
+
 // Every line of the input, then the end of the input.
 split_failure split_input(split_run& split) {
   if (const split_failure failure = full_reset(split); failed(failure)) return failure;
@@ -364,30 +383,18 @@ split_failure split_input(split_run& split) {
   const std::size_t field_end = statement_field_end();
   source_line line{};
   line_sink_kind rest_of_line = line_sink_kind::dropped;
-  bool first_line = true;
   split_failure failure = split_failure::none;
+  bool first_line = true;  // only the input's first line may begin with a byte order mark
   while (read_one_line(split, line, failure)) {
     if (!line.first_piece) {
       failure = pass_on_rest_of_line(split, line, rest_of_line);
-      if (failed(failure)) return failure;
-      continue;
-    }
-    const std::string_view text = classified_text(line.text, first_line);
-    first_line = false;
-    const std::string_view field = text.substr(0, std::min(text.size(), field_end));
-    const line_type type = classify(field, split.unit_name);
-    count_interface(split.driver, type);
-    count_conditional(split.conditionals, type);
-    switch (split.driver.state) {
-      case split_state::outside_unit:
-        failure = on_line_outside_unit(split, line, field, type, rest_of_line);
-        break;
-      case split_state::inside_unit:
-        failure = on_line_inside_unit(split, line, type, rest_of_line);
-        break;
-      case split_state::kept_open:
-        failure = on_line_kept_open(split, line, type, rest_of_line);
-        break;
+    } else {
+      std::string_view text = line.text;
+      if (first_line) [[unlikely]] {
+        text = without_byte_order_mark(text);
+        first_line = false;
+      }
+      failure = split_first_piece(split, line, text, field_end, rest_of_line);
     }
     if (failed(failure)) return failure;
   }
