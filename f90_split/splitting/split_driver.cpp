@@ -187,8 +187,9 @@ bool ends_innermost_level(driver_state& driver, unit_kind named) {
   return open == unit_kind::none || open == named;
 }
 
-split_failure hold(split_run& split, const source_line& line, std::string_view field,
-                   line_sink_kind& rest) {
+// Inline: a long comment header before a unit is held line by line.
+inline split_failure hold(split_run& split, const source_line& line, std::string_view field,
+                          line_sink_kind& rest) {
   driver_state& driver = split.driver;
   rest = line_sink_kind::held;
   if (const split_failure failure = buffer_line(split, line); failed(failure)) return failure;
