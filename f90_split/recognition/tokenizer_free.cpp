@@ -250,8 +250,11 @@ constexpr std::size_t end_word = [] {
 // letters may begin one; `pos` moves past what was read.
 [[gnu::noinline]] std::size_t screen_word_after_three_letters(std::string_view line,
                                                               std::size_t& pos) {
-  auto live = screen_matcher.all;
-  std::size_t i = 0;
+  // The three are letters, so none ends the lexeme: they narrow at once.
+  auto live = screen_matcher.narrow(screen_matcher.all, 0, line[pos]);
+  live = screen_matcher.narrow(live, 1, line[pos + 1]);
+  live = screen_matcher.narrow(live, 2, line[pos + 2]);
+  std::size_t i = 3;
   for (; pos + i < line.size() && !ends_lexeme(line[pos + i]); ++i) {
     live = screen_matcher.narrow(live, i, line[pos + i]);
     if (live == 0) return screen_words.size();  // no keyword goes on like this
