@@ -244,6 +244,20 @@ line_type classify_after_end(std::string_view line, std::size_t& pos, unit_name_
   return is_abstract_interface_free(line, pos) ? line_type::interface_start : line_type::other_line;
 }
 
+// A line that is neither blank nor a comment, from its first significant
+// byte: a preprocessor line, or a statement with perhaps a label.
+[[gnu::noinline]] line_type classify_from_first_lexeme(std::string_view line, std::size_t pos,
+                                                       unit_name_field_t& name) {
+  if (line[pos] == '#') return classify_conditional_line(line, pos);
+  skip_label(line, pos);
+
+  // Most lines (assignments, calls, control statements, declarations) begin
+  // with a word that is no keyword, or a type and a declaration's ","; the
+  // screen turns them away after a few bytes.
+  if (!may_begin_with_keyword_free(line, pos)) return line_type::other_line;
+  return classify_statement_free(line, pos, name);
+}
+
 }  // namespace
 
 line_type classify_line_free(std::string_view line, unit_name_field_t& name) {
@@ -257,14 +271,11 @@ line_type classify_line_free(std::string_view line, unit_name_field_t& name) {
   // other, so test the position, not the returned character.
   skip_indentation(line, pos);
   if (pos >= line.size() || line[pos] == '!') return line_type::other_line;
-  if (line[pos] == '#') return classify_conditional_line(line, pos);
-  skip_label(line, pos);
-
-  // Most lines (assignments, calls, control statements, declarations) begin
-  // with a word that is no keyword, or a type and a declaration's ","; the
-  // screen turns them away after a few bytes.
-  if (!may_begin_with_keyword_free(line, pos)) return line_type::other_line;
-  return classify_statement_free(line, pos, name);
+  // Most lines (assignments, calls, control statements) begin with a word
+  // whose first three letters begin no keyword: that look alone decides, and
+  // the tests that take registers stay out of the way.
+  if (is_alpha(line[pos]) && !may_begin_screen_word_free(line, pos)) return line_type::other_line;
+  return classify_from_first_lexeme(line, pos, name);
 }
 
 }  // namespace kerfit

@@ -269,8 +269,7 @@ constexpr std::size_t end_word = [] {
 inline std::size_t screen_word_at(std::string_view line, std::size_t& pos) {
   // Every screen word begins with three letters; a lexeme begun by anything
   // else, a digit, "(", ")" or "*" standing alone included, is none.
-  if (pos + 2 >= line.size() || !may_begin_screen_word(line[pos], line[pos + 1], line[pos + 2]))
-    return screen_words.size();
+  if (!may_begin_screen_word_free(line, pos)) return screen_words.size();
   return screen_word_after_three_letters(line, pos);
 }
 
@@ -316,6 +315,10 @@ bool is_declaration_after_prefix(std::string_view line, std::size_t pos) {
 }
 
 }  // namespace
+
+bool may_begin_screen_word_free(std::string_view line, std::size_t pos) {
+  return pos + 2 < line.size() && may_begin_screen_word(line[pos], line[pos + 1], line[pos + 2]);
+}
 
 bool may_begin_with_keyword_free(std::string_view line, std::size_t pos) {
   next_non_blank_non_comment(line, pos);

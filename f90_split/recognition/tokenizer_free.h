@@ -36,6 +36,12 @@ bool get_next_token_free(std::string_view line, std::size_t& pos, token& tok);
 // or sets a flag.
 bool may_begin_with_keyword_free(std::string_view line, std::size_t pos);
 
+// The first look of that test, at the three bytes from `pos`: false when
+// they begin no word that the test lets through (no letters among them
+// included). A short line has no such three bytes, and is no matter of this
+// look.
+bool may_begin_screen_word_free(std::string_view line, std::size_t pos);
+
 // Steps `pos` from just past a "(" to just past its matching ")", over the
 // tokens in between as get_next_token_free would read them (so the per-line
 // flags come out the same), but copying only those that may set a flag.

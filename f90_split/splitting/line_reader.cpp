@@ -113,8 +113,7 @@ read_result line_reader::next_from_refill(source_line& line) {
     const char* const begin = data_ + start_;
     const std::size_t avail = end_ - start_;
     if (const void* const lf = std::memchr(begin, '\n', avail)) {
-      hand_out_line(line, begin,
-                    static_cast<std::size_t>(static_cast<const char*>(lf) - begin) + 1);
+      hand_out_line(line, static_cast<std::size_t>(static_cast<const char*>(lf) - data_));
       return read_result::line;
     }
     line.first_piece = !in_line_;

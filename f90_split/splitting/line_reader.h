@@ -65,38 +65,90 @@ class line_reader {
   // The next line or piece; `line.text` and `line.bytes` are valid until the
   // next call, and beyond it until `before_move` is called.
   [[nodiscard]] read_result next(source_line& line) {
-    // The line ends of the block are taken from masks of 64 bytes each, one
-    // bit a line, so a short line costs no search of its own.
-    while (ends_ == 0) {
-      if (scanned_ >= end_) return next_after_block(line);
-      ends_ = line_end_mask(data_ + scanned_);
-      if (end_ - scanned_ < line_end_mask_width)
-        ends_ &= (std::uint64_t{1} << (end_ - scanned_)) - 1;
-      scanned_ += line_end_mask_width;
-    }
-    const std::size_t lf =
-        scanned_ - line_end_mask_width + static_cast<std::size_t>(std::countr_zero(ends_));
-    ends_ &= ends_ - 1;
-    hand_out_line(line, data_ + start_, lf + 1 - start_);
+    if (!next_line_end(ends_, scanned_)) return next_after_block(line);
+    hand_out_line(line, take_line_end(ends_, scanned_));
     return read_result::line;
   }
 
+  // A lane for the lines that need nothing but passing on: hands the whole
+  // lines that the block holds from here, one by one, to `take` (a callable
+  // taking a `const source_line&`), while it returns true. True when it
+  // returned false: that line is handed out in `line`, as `next` would have
+  // handed it out. False when the block's lines ran out first, or the next
+  // piece goes on a longer line: `next` reads on. The lines taken lie one
+  // after the other, up to `unread()`.
+  template <typename Take>
+  [[nodiscard]] bool next_unless_taken(source_line& line, Take&& take) {
+    if (in_line_) return false;
+    // The reader's place stays in registers while the lane runs.
+    std::uint64_t ends = ends_;
+    std::size_t scanned = scanned_;
+    std::size_t start = start_;
+    line_end last_end = last_end_;
+    bool handed_out = false;
+    while (next_line_end(ends, scanned)) {
+      const std::size_t past = take_line_end(ends, scanned) + 1 - start;
+      const source_line taken = whole_line(data_ + start, past);
+      start += past;
+      last_end = taken.end;
+      if (!take(taken)) {
+        line = taken;
+        handed_out = true;
+        break;
+      }
+    }
+    ends_ = ends;
+    scanned_ = scanned;
+    start_ = start;
+    last_end_ = last_end;
+    return handed_out;
+  }
+
+  // The first byte not handed out yet.
+  [[nodiscard]] const char* unread() const { return data_ + start_; }
+
  private:
-  // The line of `past` bytes (its LF the last) at `begin`.
-  void hand_out_line(source_line& line, const char* begin, std::size_t past) {
+  // Whether an LF of the block is left to hand out: the line ends of the
+  // block are taken from masks of 64 bytes each, one bit a line, so a short
+  // line costs no search of its own. `ends` and `scanned` are `ends_` and
+  // `scanned_`, or copies of them.
+  [[nodiscard]] bool next_line_end(std::uint64_t& ends, std::size_t& scanned) const {
+    while (ends == 0) {
+      if (scanned >= end_) return false;
+      ends = line_end_mask(data_ + scanned);
+      if (end_ - scanned < line_end_mask_width) ends &= (std::uint64_t{1} << (end_ - scanned)) - 1;
+      scanned += line_end_mask_width;
+    }
+    return true;
+  }
+
+  // The offset of that LF, which is then handed out.
+  static std::size_t take_line_end(std::uint64_t& ends, std::size_t scanned) {
+    const std::size_t lf =
+        scanned - line_end_mask_width + static_cast<std::size_t>(std::countr_zero(ends));
+    ends &= ends - 1;
+    return lf;
+  }
+
+  // The whole line of `past` bytes (its LF the last) at `begin`.
+  static source_line whole_line(const char* begin, std::size_t past) {
     std::size_t len = past - 1;
     line_end end = line_end::lf;
     if (len > 0 && begin[len - 1] == '\r') {
       --len;
       end = line_end::crlf;
     }
-    line.text = std::string_view(begin, len);
-    line.bytes = std::string_view(begin, past);
-    line.end = end;
+    return source_line{std::string_view(begin, len), end, true, std::string_view(begin, past)};
+  }
+
+  // The line whose LF is at offset `lf`: the rest of a longer line when a
+  // piece of it went before.
+  void hand_out_line(source_line& line, std::size_t lf) {
+    line = whole_line(data_ + start_, lf + 1 - start_);
     line.first_piece = !in_line_;
-    last_end_ = end;
+    last_end_ = line.end;
     in_line_ = false;
-    start_ += past;
+    start_ = lf + 1;
   }
 
   // No LF left in the block: read more, or hand out a piece or the last

@@ -44,6 +44,14 @@ struct move_watch {
   }
 };
 
+// Appends `line` to a rendering of pieces: its text, then its terminator as
+// <lf>, <crlf> or <more>; a piece that goes on a line starts with "+".
+void render(std::string& pieces, const source_line& line) {
+  if (!line.first_piece) pieces += "+";
+  pieces += std::string(line.text);
+  pieces += line.end == line_end::lf ? "<lf>" : line.end == line_end::crlf ? "<crlf>" : "<more>";
+}
+
 // Hands out every piece of `in` through `reader`.
 void read_through(line_reader& reader, input_file& in, reading& out) {
   move_watch watch{&out.moves, 0, {}, true};
@@ -56,11 +64,7 @@ void read_through(line_reader& reader, input_file& in, reading& out) {
     out.bytes += line.bytes;
     watch.kept.emplace_back(line.bytes, std::string(line.bytes));
     ++watch.pieces;
-    if (!line.first_piece) out.pieces += "+";
-    out.pieces += std::string(line.text);
-    out.pieces += line.end == line_end::lf     ? "<lf>"
-                  : line.end == line_end::crlf ? "<crlf>"
-                                               : "<more>";
+    render(out.pieces, line);
   }
   EXPECT_TRUE(watch.intact) << "a view changed before the block moved";
 }
@@ -245,6 +249,70 @@ TEST(LineReaderModes, ReadingAheadGivesTheSameBlocksPiecesAndMoves) {
   EXPECT_NE(
       read_file_through(rows[2].input, 256, read_mode::ahead_when_safe).pieces.find("<more>+"),
       std::string::npos);
+}
+
+// Reads `input` as the splitting driver does: in the lane wherever it can,
+// where `take` refuses every `refused`-th line, and with `next` where the
+// lane cannot go on; renders every piece, taken or handed out.
+std::string pieces_through_lane(const std::string& input, std::size_t block, read_mode mode,
+                                std::size_t refused) {
+  testing::scratch_dir dir;
+  testing::write_file("in.f", input);
+  input_file in;
+  EXPECT_EQ(in.open_existing("in.f"), open_result::opened);
+  line_reader reader(block, mode);
+  reader.reset(&in);
+  std::string pieces;
+  std::size_t offered = 0;
+  std::size_t lanes_ended = 0;
+  source_line line{};
+  for (;;) {
+    const char* const lane_begins = reader.unread();
+    std::string taken;
+    const bool ended = reader.next_unless_taken(line, [&](const source_line& next) {
+      EXPECT_TRUE(next.first_piece);
+      if (++offered % refused == 0) return false;
+      render(pieces, next);
+      taken += next.bytes;
+      return true;
+    });
+    // The lines taken lie one after another from where the lane began.
+    const char* const lane_ends = ended ? line.bytes.data() : reader.unread();
+    EXPECT_EQ(std::string_view(lane_begins, static_cast<std::size_t>(lane_ends - lane_begins)),
+              taken);
+    if (ended) {
+      ++lanes_ended;
+    } else if (reader.next(line) != read_result::line) {
+      break;
+    }
+    render(pieces, line);
+  }
+  EXPECT_GT(lanes_ended, std::size_t{0});
+  return pieces;
+}
+
+TEST_P(LineReader, TheLaneHandsOutWhatNextWould) {
+  struct row {
+    const char* what;
+    std::string input;
+    std::size_t block;
+  };
+  const row rows[] = {
+      {"short lines", random_lines(11, 1 << 16, 80, true), 256},
+      {"long lines, no last terminator", random_lines(12, 1 << 16, 1000, false), 300},
+      {"short lines, the default block", random_lines(13, 1 << 19, 80, false),
+       line_reader::default_block},
+  };
+  for (const row& r : rows) {
+    for (const std::size_t refused : {std::size_t{1}, std::size_t{2}, std::size_t{7}}) {
+      SCOPED_TRACE(std::string(r.what) + ", refusing every " + std::to_string(refused));
+      const std::string expected = read_file_through(r.input, r.block, GetParam()).pieces;
+      const std::string got = pieces_through_lane(r.input, r.block, GetParam(), refused);
+      const auto apart = std::ranges::mismatch(expected, got).in1;
+      EXPECT_TRUE(got == expected) << "from byte " << apart - expected.begin() << ": "
+                                   << std::string_view(apart, expected.end()).substr(0, 40);
+    }
+  }
 }
 
 // An input of many blocks, for stopping in the middle.

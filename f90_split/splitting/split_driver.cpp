@@ -80,6 +80,7 @@
 #include "f90_split/recognition/classify_free.h"
 #include "f90_split/recognition/fixed_columns.h"
 #include "f90_split/splitting/line_input.h"
+#include "f90_split/splitting/line_lane.h"
 #include "f90_split/splitting/out_file.h"
 #include "f90_split/splitting/split_failure.h"
 #include "f90_split/splitting/split_run.h"
@@ -187,14 +188,18 @@ bool ends_innermost_level(driver_state& driver, unit_kind named) {
   return open == unit_kind::none || open == named;
 }
 
-// Inline: a long comment header before a unit is held line by line.
-inline split_failure hold(split_run& split, const source_line& line, std::string_view field,
-                          line_sink_kind& rest) {
-  driver_state& driver = split.driver;
-  rest = line_sink_kind::held;
-  if (const split_failure failure = buffer_line(split, line); failed(failure)) return failure;
+// What the driver keeps of the held lines: whether a statement or any text
+// is among them.
+void note_held_line(driver_state& driver, const source_line& line, std::string_view field) {
   if (!driver.held_statement && !is_comment_line(field)) driver.held_statement = true;
   if (!driver.held_text && !is_blank_text(line.text)) driver.held_text = true;
+}
+
+split_failure hold(split_run& split, const source_line& line, std::string_view field,
+                   line_sink_kind& rest) {
+  rest = line_sink_kind::held;
+  if (const split_failure failure = buffer_line(split, line); failed(failure)) return failure;
+  note_held_line(split.driver, line, field);
   return split_failure::none;
 }
 
@@ -358,11 +363,13 @@ line_type classify(std::string_view field, unit_name_field_t& unit_name) {
                                : classify_line_fixed(field, unit_name);
 }
 
-// The first piece of a line, `text` being what is classified of it.
-split_failure split_first_piece(split_run& split, const source_line& line, std::string_view text,
-                                std::size_t field_end, line_sink_kind& rest) {
-  const std::string_view field = text.substr(0, std::min(text.size(), field_end));
-  const line_type type = classify(field, split.unit_name);
+std::string_view field_of(std::string_view text, std::size_t field_end) {
+  return text.substr(0, std::min(text.size(), field_end));
+}
+
+// The first piece of a line, classified as `type` from its statement field.
+split_failure split_classified(split_run& split, const source_line& line, std::string_view field,
+                               line_type type, line_sink_kind& rest) {
   // Most lines are statements and comments of a unit that are none of the
   // types that matter: they go where the unit's lines go.
   if (type == line_type::other_line && split.driver.state != split_state::outside_unit)
@@ -377,6 +384,29 @@ split_failure split_first_piece(split_run& split, const source_line& line, std::
   return split_failure::none;
 }
 
+// Where the lines that are none of the types that matter go in the state
+// the driver is in: held before a unit, else written with the unit's lines
+// or dropped with them.
+run_sink other_lines_sink(const split_run& split) {
+  if (split.driver.state == split_state::outside_unit) return run_sink::holding;
+  return flags.unit_selected ? run_sink::writing : run_sink::none;
+}
+
+// Passes the lines that are none of the types that matter on in the lane
+// (line_lane.h), up to the first line that is one: true with that line in
+// `line`, its field in `field` and its type in `type`.
+bool read_past_other_lines(split_run& split, std::size_t field_end, source_line& line,
+                           std::string_view& field, line_type& type) {
+  const run_sink sink = other_lines_sink(split);
+  return read_past_lane(split, sink, line, [&](const source_line& next) {
+    field = field_of(next.text, field_end);
+    type = classify(field, split.unit_name);
+    if (type != line_type::other_line) return false;
+    if (sink == run_sink::holding) note_held_line(split.driver, next, field);
+    return true;
+  });
+}
+
 // Every line of the input, then the end of the input.
 split_failure split_input(split_run& split) {
   if (const split_failure failure = full_reset(split); failed(failure)) return failure;
@@ -386,8 +416,14 @@ split_failure split_input(split_run& split) {
   line_sink_kind rest_of_line = line_sink_kind::dropped;
   split_failure failure = split_failure::none;
   bool first_line = true;  // only the input's first line may begin with a byte order mark
-  while (read_one_line(split, line, failure)) {
-    if (!line.first_piece) {
+  for (;;) {
+    std::string_view field;
+    line_type type = line_type::other_line;
+    if (!first_line && read_past_other_lines(split, field_end, line, field, type)) {
+      failure = split_classified(split, line, field, type, rest_of_line);
+    } else if (!read_one_line(split, line, failure)) {
+      break;
+    } else if (!line.first_piece) {
       failure = pass_on_rest_of_line(split, line, rest_of_line);
     } else {
       std::string_view text = line.text;
@@ -395,7 +431,9 @@ split_failure split_input(split_run& split) {
         text = without_byte_order_mark(text);
         first_line = false;
       }
-      failure = split_first_piece(split, line, text, field_end, rest_of_line);
+      field = field_of(text, field_end);
+      type = classify(field, split.unit_name);
+      failure = split_classified(split, line, field, type, rest_of_line);
     }
     if (failed(failure)) return failure;
   }

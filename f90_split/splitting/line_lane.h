@@ -1,0 +1,48 @@
+// The lane for the lines that need nothing but passing on, which are most
+// lines: whole lines that go where the line before them went join the run in
+// hand (split_run.h) one after another, without a step of their own. Part of
+// the input side, with line_input.cpp.
+#pragma once
+
+#include <cstdint>
+
+#include "f90_split/splitting/line_input.h"
+#include "f90_split/splitting/split_run.h"
+
+namespace kerfit {
+
+// Reads lines for the lane bound for `sink` (`none`: the lines are dropped)
+// while `passes(line)` says a line is one for it: each such line joins the
+// run in hand and is counted in `line_number` (and in `held_count` when held).
+// True when a line that does not pass ended the lane: it is in `line`, read
+// and counted as read_one_line reads it. False when the lane ran out of
+// whole lines in the read block, or could not start: the run in hand is
+// bound elsewhere, or does not end where the next line begins, or a piece
+// of a longer line comes next. read_one_line then reads on.
+template <typename Passes>
+[[nodiscard]] bool read_past_lane(split_run& split, run_sink sink, source_line& line,
+                                  Passes&& passes) {
+  input_state& input = split.input;
+  line_run& run = input.in_hand;
+  if (sink != run_sink::none && (run.sink != sink || run.end != input.reader.unread()))
+    return false;
+  std::int64_t taken = 0;
+  const bool ended = input.reader.next_unless_taken(line, [&](const source_line& next) {
+    if (!passes(next)) return false;
+    ++taken;
+    return true;
+  });
+  if (taken > 0) {
+    buffer.line_number += taken;
+    if (sink != run_sink::none) run.end = ended ? line.bytes.data() : input.reader.unread();
+    if (sink == run_sink::writing) input.last_line_given = buffer.line_number;
+    if (sink == run_sink::holding) {
+      buffer.held_count += taken;
+      input.last_held_line = buffer.line_number;
+    }
+  }
+  if (ended) ++buffer.line_number;
+  return ended;
+}
+
+}  // namespace kerfit
