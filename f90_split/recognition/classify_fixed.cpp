@@ -25,6 +25,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "f90_split/recognition/char_classes.h"
 #include "f90_split/recognition/conditional_line.h"
@@ -38,11 +40,26 @@ namespace {
 // Columns 1 to 5 hold the label; column 6 the continuation mark.
 constexpr std::size_t label_field_end = 5;
 
+// Columns 1 to 6 of a line of at least six bytes are blanks: two loads,
+// where the standard comparison would be a call.
+bool first_six_blank(std::string_view line) {
+  std::uint32_t first_four;
+  std::uint16_t next_two;
+  std::memcpy(&first_four, line.data(), 4);
+  std::memcpy(&next_two, line.data() + 4, 2);
+  return first_four == 0x20202020u && next_two == 0x2020u;
+}
+
 // Where the statement text of an initial line begins, or false for a line
 // that holds no statement (comment, blank, label only, continuation).
 bool statement_start(std::string_view line, std::size_t& start) {
   const std::size_t len = line.size();
   if (len == 0 || is_marked_comment_fixed(line)) return false;
+  // Most statements: columns 1 to 6 blank, the text from column 7 on.
+  if (len > 6 && first_six_blank(line)) {
+    start = 6;
+    return true;
+  }
   if (line[0] == '\t' && len >= 2 && is_numeric_19(line[1])) return false;
 
   const std::size_t m = std::min(len, label_field_end);

@@ -112,8 +112,8 @@ bool is_blank_text(std::string_view text) {
 }
 
 // Comment, blank and preprocessor lines, as opposed to statements. Most held
-// lines are comments: in fixed form column 1 tells at once.
-bool is_comment_line(std::string_view field) {
+// lines are comments: in fixed form column 1 tells at once, inline.
+inline bool is_comment_line(std::string_view field) {
   if (!cmd_options.free_form && is_marked_comment_fixed(field)) return true;
   if (is_blank_text(field)) return true;
   std::size_t pos = 0;
@@ -189,8 +189,9 @@ bool ends_innermost_level(driver_state& driver, unit_kind named) {
 }
 
 // What the driver keeps of the held lines: whether a statement or any text
-// is among them.
-void note_held_line(driver_state& driver, const source_line& line, std::string_view field) {
+// is among them. Inline: a long comment header before a unit is held line
+// by line.
+inline void note_held_line(driver_state& driver, const source_line& line, std::string_view field) {
   if (!driver.held_statement && !is_comment_line(field)) driver.held_statement = true;
   if (!driver.held_text && !is_blank_text(line.text)) driver.held_text = true;
 }
