@@ -244,8 +244,9 @@ line_type classify_after_end(std::string_view line, std::size_t& pos, unit_name_
   return is_abstract_interface_free(line, pos) ? line_type::interface_start : line_type::other_line;
 }
 
-// A line that is neither blank nor a comment, from its first significant
-// byte: a preprocessor line, or a statement with perhaps a label.
+// A line that is neither blank nor a comment and does not begin with a
+// letter, from its first significant byte: a preprocessor line, or a
+// statement with perhaps a label.
 [[gnu::noinline]] line_type classify_from_first_lexeme(std::string_view line, std::size_t pos,
                                                        unit_name_field_t& name) {
   if (line[pos] == '#') return classify_conditional_line(line, pos);
@@ -274,8 +275,10 @@ line_type classify_line_free(std::string_view line, unit_name_field_t& name) {
   // Most lines (assignments, calls, control statements) begin with a word
   // whose first three letters begin no keyword: that look alone decides, and
   // the tests that take registers stay out of the way.
-  if (is_alpha(line[pos]) && !may_begin_screen_word_free(line, pos)) return line_type::other_line;
-  return classify_from_first_lexeme(line, pos, name);
+  if (!is_alpha(line[pos])) return classify_from_first_lexeme(line, pos, name);
+  if (!may_begin_screen_word_free(line, pos) || !screened_word_may_matter_free(line, pos))
+    return line_type::other_line;
+  return classify_statement_free(line, pos, name);
 }
 
 }  // namespace kerfit

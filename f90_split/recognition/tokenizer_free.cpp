@@ -248,8 +248,7 @@ constexpr std::size_t end_word = [] {
 
 // The screen word that the lexeme at `pos` spells, once its first three
 // letters may begin one; `pos` moves past what was read.
-[[gnu::noinline]] std::size_t screen_word_after_three_letters(std::string_view line,
-                                                              std::size_t& pos) {
+std::size_t screen_word_after_three_letters(std::string_view line, std::size_t& pos) {
   // The three are letters, so none ends the lexeme: they narrow at once.
   auto live = screen_matcher.narrow(screen_matcher.all, 0, line[pos]);
   live = screen_matcher.narrow(live, 1, line[pos + 1]);
@@ -322,7 +321,11 @@ bool may_begin_screen_word_free(std::string_view line, std::size_t pos) {
 
 bool may_begin_with_keyword_free(std::string_view line, std::size_t pos) {
   next_non_blank_non_comment(line, pos);
-  const std::size_t word = screen_word_at(line, pos);
+  return may_begin_screen_word_free(line, pos) && screened_word_may_matter_free(line, pos);
+}
+
+bool screened_word_may_matter_free(std::string_view line, std::size_t pos) {
+  const std::size_t word = screen_word_after_three_letters(line, pos);
   if (is_prefix_word(word)) return !is_declaration_after_prefix(line, pos);
   if (word != end_word) return word != screen_words.size();
   // END matters alone, or before a word of the screen (a unit keyword,

@@ -42,6 +42,10 @@ bool may_begin_with_keyword_free(std::string_view line, std::size_t pos);
 // look.
 bool may_begin_screen_word_free(std::string_view line, std::size_t pos);
 
+// The rest of that test, for a lexeme at `pos` whose three bytes passed the
+// first look.
+bool screened_word_may_matter_free(std::string_view line, std::size_t pos);
+
 // Steps `pos` from just past a "(" to just past its matching ")", over the
 // tokens in between as get_next_token_free would read them (so the per-line
 // flags come out the same), but copying only those that may set a flag.
