@@ -6,7 +6,8 @@
 // Each part is changed by one file only:
 //
 //   input                line_input.cpp    the open input, its reader, the
-//                                          held lines, the lines in hand
+//                        (and its lane,    held lines, the lines in hand
+//                        line_lane.h)
 //   output               out_file.cpp      the unit's output file
 //   driver, conditionals split_driver.cpp  where the driver stands, the unit
 //   unit_name                              levels open, the conditionals open
