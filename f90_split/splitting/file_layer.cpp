@@ -93,6 +93,12 @@ bool output_file::write(std::string_view bytes) {
   return true;
 }
 
+bool output_file::write_through(std::string_view bytes) {
+  if (fd_ < 0) return false;
+  if (used_ > 0) return write(bytes) && drain();
+  return platform::write_all(fd_, bytes.data(), bytes.size());
+}
+
 close_result output_file::close() {
   if (fd_ < 0) return close_result::closed;
   const bool drained = drain();

@@ -94,6 +94,10 @@ class output_file {
   // Writes out what is buffered; false when that fails.
   [[nodiscard]] bool flush() { return drain(); }
 
+  // Appends bytes and writes everything out: when nothing is buffered, one
+  // write straight from `bytes`, with no copy. False as `write` and `flush`.
+  [[nodiscard]] bool write_through(std::string_view bytes);
+
   // Writes out what is buffered and closes. Closing when nothing is open
   // does nothing and is `closed`.
   [[nodiscard]] close_result close();

@@ -1,5 +1,5 @@
-// The file layer's output side: creation as a new file, and no write without
-// an open file.
+// The file layer's output side: creation as a new file, no write without an
+// open file, and writing through.
 #include "f90_split/splitting/file_layer.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +44,23 @@ TEST(OutputFile, RefusesWritesWhenNoFileIsOpen) {
   EXPECT_FALSE(closed.write(std::string(300 * 1024, 'x')));  // larger than the buffer
   EXPECT_EQ(testing::read_file("a.for"), "kept\n");
   EXPECT_EQ(closed.create_new("a.for"), create_result::taken);
+}
+
+TEST(OutputFile, WriteThroughPutsEverythingOnDiskInOrder) {
+  // The file is read back before it is closed: what write_through wrote is
+  // on disk, after what was buffered before it.
+  testing::scratch_dir dir;
+  output_file out;
+  ASSERT_EQ(out.create_new("a.for"), create_result::created);
+  EXPECT_TRUE(out.write_through("first\n"));  // nothing buffered
+  EXPECT_EQ(testing::read_file("a.for"), "first\n");
+  EXPECT_TRUE(out.write("buffered\n"));
+  EXPECT_TRUE(out.write_through("then\n"));
+  EXPECT_EQ(testing::read_file("a.for"), "first\nbuffered\nthen\n");
+  EXPECT_TRUE(out.write_through(std::string_view()));
+  EXPECT_EQ(out.close(), close_result::closed);
+  EXPECT_EQ(testing::read_file("a.for"), "first\nbuffered\nthen\n");
+  EXPECT_FALSE(out.write_through("lost\n"));
 }
 
 }  // namespace

@@ -201,6 +201,23 @@ split_failure flush_buffer(split_run& split) {
   return split_failure::none;
 }
 
+split_failure write_out_unit_lines(split_run& split) {
+  input_state& input = split.input;
+  output_file& out = split.output.file;
+  line_run& run = input.in_hand;
+  if (flags.unit_selected && out.is_open() && buffer.held_count == 0 && input.held.empty() &&
+      run.sink != run_sink::holding) {
+    std::string_view bytes;
+    if (run.sink == run_sink::writing)
+      bytes = std::string_view(run.begin, static_cast<std::size_t>(run.end - run.begin));
+    run.sink = run_sink::none;
+    return out.write_through(bytes) ? split_failure::none : split_failure::line_not_written;
+  }
+  if (const split_failure failure = flush_buffer(split); failed(failure)) return failure;
+  if (out.is_open() && !out.flush()) return split_failure::line_not_written;
+  return split_failure::none;
+}
+
 split_failure drop_held_lines(split_run& split) {
   if (split.input.in_hand.sink == run_sink::holding) split.input.in_hand.sink = run_sink::none;
   if (const split_failure failure = settle_run(split); failed(failure)) return failure;

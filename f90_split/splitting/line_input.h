@@ -111,6 +111,11 @@ split_failure write_rest_of_line(split_run& split, const source_line& line);
 // empties the store.
 split_failure flush_buffer(split_run& split);
 
+// At the end of a unit: writes every held line as flush_buffer does, and then
+// everything the output file has buffered, out. With nothing held, the run
+// in hand goes out with what is buffered in one write, without a copy.
+split_failure write_out_unit_lines(split_run& split);
+
 // Empties the store without writing anything.
 split_failure drop_held_lines(split_run& split);
 

@@ -117,13 +117,11 @@ split_failure close_out_file(split_run& split) {
 }
 
 split_failure park_out_file(split_run& split) {
-  if (const split_failure failure = flush_buffer(split); failed(failure)) return failure;
   output_state& output = split.output;
   output.parked = output.file.is_open();
   // The unit is whole: it goes to disk now, before held lines (and the file
   // they spill into) can take the room it needs.
-  if (output.parked && !output.file.flush()) return split_failure::line_not_written;
-  return split_failure::none;
+  return write_out_unit_lines(split);
 }
 
 split_failure finish_input(split_run& split, bool held_statement, bool held_text) {
