@@ -175,17 +175,11 @@ line_type classify_after_end(std::string_view line, std::size_t& p, unit_name_fi
   return line_type::other_line;
 }
 
-}  // namespace
-
-line_type classify_line_fixed(std::string_view line, unit_name_field_t& name) {
-  flags.block_data_seen = false;
-  flags.program_seen = false;
-  name.kind = unit_kind::none;
-
-  if (!line.empty() && line[0] == '#') return classify_conditional_line(line, 0);
-  std::size_t p = 0;
-  if (!statement_start(line, p)) return line_type::other_line;
-
+// The statement of an initial line, from `p`. Kept out of line, so that
+// comment lines, half of most fixed-form files, do not pay for the registers
+// that these tests take.
+[[gnu::noinline]] line_type classify_statement_text_fixed(std::string_view line, std::size_t p,
+                                                          unit_name_field_t& name) {
   // Most statements are assignments, calls and control statements. Every test
   // that follows needs a keyword (or the letters of ABSTRACT) as the first
   // token, so a statement that starts with any other token is decided after
@@ -201,6 +195,19 @@ line_type classify_line_fixed(std::string_view line, unit_name_field_t& name) {
     case opening_word::other: break;
   }
   return classify_statement_fixed(line, p, name);
+}
+
+}  // namespace
+
+line_type classify_line_fixed(std::string_view line, unit_name_field_t& name) {
+  flags.block_data_seen = false;
+  flags.program_seen = false;
+  name.kind = unit_kind::none;
+
+  if (!line.empty() && line[0] == '#') return classify_conditional_line(line, 0);
+  std::size_t p = 0;
+  if (!statement_start(line, p)) return line_type::other_line;
+  return classify_statement_text_fixed(line, p, name);
 }
 
 }  // namespace kerfit
