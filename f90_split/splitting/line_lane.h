@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "f90_split/splitting/line_input.h"
 #include "f90_split/splitting/split_run.h"
@@ -12,7 +13,7 @@
 namespace kerfit {
 
 // Reads lines for the lane bound for `sink` (`none`: the lines are dropped)
-// while `passes(line)` says a line is one for it: each such line joins the
+// while `passes(text)` says a line, terminator left out, is one for it: each such line joins the
 // run in hand and is counted in `line_number` (and in `held_count` when held).
 // True when a line that does not pass ended the lane: it is in `line`, read
 // and counted as read_one_line reads it. False when the lane ran out of
@@ -27,8 +28,8 @@ template <typename Passes>
   if (sink != run_sink::none && (run.sink != sink || run.end != input.reader.unread()))
     return false;
   std::int64_t taken = 0;
-  const bool ended = input.reader.next_unless_taken(line, [&](const source_line& next) {
-    if (!passes(next)) return false;
+  const bool ended = input.reader.next_unless_taken(line, [&](std::string_view text) {
+    if (!passes(text)) return false;
     ++taken;
     return true;
   });

@@ -70,13 +70,13 @@ class line_reader {
     return read_result::line;
   }
 
-  // A lane for the lines that need nothing but passing on: hands the whole
-  // lines that the block holds from here, one by one, to `take` (a callable
-  // taking a `const source_line&`), while it returns true. True when it
-  // returned false: that line is handed out in `line`, as `next` would have
-  // handed it out. False when the block's lines ran out first, or the next
-  // piece goes on a longer line: `next` reads on. The lines taken lie one
-  // after the other, up to `unread()`.
+  // A lane for the lines that need nothing but passing on: hands the text of
+  // each whole line that the block holds from here, one by one, to `take` (a
+  // callable taking a `std::string_view`, the terminator left out), while it
+  // returns true. True when it returned false: that line is handed out in
+  // `line`, as `next` would have handed it out. False when the block's lines
+  // ran out first, or the next piece goes on a longer line: `next` reads on.
+  // The lines taken lie one after the other, up to `unread()`.
   template <typename Take>
   [[nodiscard]] bool next_unless_taken(source_line& line, Take&& take) {
     if (in_line_) return false;
@@ -91,8 +91,8 @@ class line_reader {
       const source_line taken = whole_line(data_ + start, past);
       start += past;
       last_end = taken.end;
-      if (!take(taken)) {
-        line = taken;
+      if (!take(taken.text)) {
+        line = whole_line(data_ + start - past, past);
         handed_out = true;
         break;
       }

@@ -251,6 +251,24 @@ TEST(LineReaderModes, ReadingAheadGivesTheSameBlocksPiecesAndMoves) {
       std::string::npos);
 }
 
+// Renders the lines a lane took, given their texts in order, from `span`, the
+// bytes from where the lane began to where it ended: each text must lie in
+// the span right where the line before ended, followed by its terminator.
+std::string render_taken(std::string_view span, const std::vector<std::string_view>& texts) {
+  std::string pieces;
+  std::size_t at = 0;
+  for (const std::string_view text : texts) {
+    EXPECT_EQ(text.data(), span.data() + at) << "a line taken out of its place";
+    at += text.size();
+    const bool crlf = span.substr(at, 2) == "\r\n";
+    EXPECT_TRUE(crlf || span.substr(at, 1) == "\n") << "a line taken without its terminator";
+    at += crlf ? 2 : 1;
+    pieces += std::string(text) + (crlf ? "<crlf>" : "<lf>");
+  }
+  EXPECT_EQ(at, span.size()) << "the lines taken do not fill the lane";
+  return pieces;
+}
+
 // Reads `input` as the splitting driver does: in the lane wherever it can,
 // where `take` refuses every `refused`-th line, and with `next` where the
 // lane cannot go on; renders every piece, taken or handed out.
@@ -268,18 +286,15 @@ std::string pieces_through_lane(const std::string& input, std::size_t block, rea
   source_line line{};
   for (;;) {
     const char* const lane_begins = reader.unread();
-    std::string taken;
-    const bool ended = reader.next_unless_taken(line, [&](const source_line& next) {
-      EXPECT_TRUE(next.first_piece);
+    std::vector<std::string_view> taken;
+    const bool ended = reader.next_unless_taken(line, [&](std::string_view text) {
       if (++offered % refused == 0) return false;
-      render(pieces, next);
-      taken += next.bytes;
+      taken.push_back(text);
       return true;
     });
-    // The lines taken lie one after another from where the lane began.
     const char* const lane_ends = ended ? line.bytes.data() : reader.unread();
-    EXPECT_EQ(std::string_view(lane_begins, static_cast<std::size_t>(lane_ends - lane_begins)),
-              taken);
+    pieces += render_taken(
+        std::string_view(lane_begins, static_cast<std::size_t>(lane_ends - lane_begins)), taken);
     if (ended) {
       ++lanes_ended;
     } else if (reader.next(line) != read_result::line) {

@@ -191,16 +191,16 @@ bool ends_innermost_level(driver_state& driver, unit_kind named) {
 // What the driver keeps of the held lines: whether a statement or any text
 // is among them. Inline: a long comment header before a unit is held line
 // by line.
-inline void note_held_line(driver_state& driver, const source_line& line, std::string_view field) {
+inline void note_held_line(driver_state& driver, std::string_view text, std::string_view field) {
   if (!driver.held_statement && !is_comment_line(field)) driver.held_statement = true;
-  if (!driver.held_text && !is_blank_text(line.text)) driver.held_text = true;
+  if (!driver.held_text && !is_blank_text(text)) driver.held_text = true;
 }
 
 split_failure hold(split_run& split, const source_line& line, std::string_view field,
                    line_sink_kind& rest) {
   rest = line_sink_kind::held;
   if (const split_failure failure = buffer_line(split, line); failed(failure)) return failure;
-  note_held_line(split.driver, line, field);
+  note_held_line(split.driver, line.text, field);
   return split_failure::none;
 }
 
@@ -399,11 +399,11 @@ run_sink other_lines_sink(const split_run& split) {
 bool read_past_other_lines(split_run& split, std::size_t field_end, source_line& line,
                            std::string_view& field, line_type& type) {
   const run_sink sink = other_lines_sink(split);
-  return read_past_lane(split, sink, line, [&](const source_line& next) {
-    field = field_of(next.text, field_end);
+  return read_past_lane(split, sink, line, [&](std::string_view text) {
+    field = field_of(text, field_end);
     type = classify(field, split.unit_name);
     if (type != line_type::other_line) return false;
-    if (sink == run_sink::holding) note_held_line(split.driver, next, field);
+    if (sink == run_sink::holding) note_held_line(split.driver, text, field);
     return true;
   });
 }
