@@ -142,14 +142,9 @@ def write_tree(out_dir, files):
                 f.write(data)
 
 
-def main():
-    if len(sys.argv) < 4:
-        sys.exit(__doc__)
-    kerfit, case_dir, scratch = (os.path.abspath(a) for a in sys.argv[1:4])
-    launcher = sys.argv[4:]
-    windows = bool(launcher)
-    update = os.environ.get("KERFIT_UPDATE_GOLDEN") == "1"
-
+def run_in_fresh_scratch(kerfit, case_dir, scratch, launcher):
+    """Sets up SCRATCH_DIR afresh and runs KERFIT there: (run, before, after),
+    the completed process and the snapshots of the directory around it."""
     shutil.rmtree(scratch, ignore_errors=True)
     in_dir = os.path.join(case_dir, "in")
     if os.path.isdir(in_dir):
@@ -162,7 +157,7 @@ def main():
     before = snapshot(scratch)
 
     stdin_path = os.path.join(case_dir, "stdin")
-    if windows:
+    if launcher:
         command_file = scratch + ".cmdline"
         with open(command_file, "wb") as f:
             f.write(command_text(case_dir))
@@ -172,7 +167,26 @@ def main():
     with open(stdin_path if os.path.exists(stdin_path) else os.devnull, "rb") as stdin:
         run = subprocess.run(command, cwd=scratch, stdin=stdin,
                              capture_output=True, timeout=RUN_TIMEOUT)
-    after = snapshot(scratch)
+    return run, before, snapshot(scratch)
+
+
+def main():
+    if len(sys.argv) < 4:
+        sys.exit(__doc__)
+    kerfit, case_dir, scratch = (os.path.abspath(a) for a in sys.argv[1:4])
+    launcher = sys.argv[4:]
+    windows = bool(launcher)
+    update = os.environ.get("KERFIT_UPDATE_GOLDEN") == "1"
+
+    run, before, after = run_in_fresh_scratch(kerfit, case_dir, scratch, launcher)
+    # The emulator now and then fails to start a program at all, which then
+    # prints nothing and fails. Such a run is tried once more; kerfit itself
+    # failing that way would fail the second time too.
+    if windows and not update and run.returncode != 0 and not run.stdout and not run.stderr \
+            and read_bytes(expected_dir(case_dir, windows, "stdout")):
+        print("golden case %s: the Windows run printed nothing and failed (status %d); "
+              "running it once more" % (os.path.basename(case_dir), run.returncode))
+        run, before, after = run_in_fresh_scratch(kerfit, case_dir, scratch, launcher)
 
     # What the run made: new files and files it changed.
     made = {rel: data for rel, data in after.items() if before.get(rel) != data}
