@@ -146,17 +146,20 @@ inline auto read_lexeme(std::string_view line, std::size_t& pos, token_text& lex
   const std::string_view rest = line.substr(pos);
   const std::size_t room = rest.size() < lexeme.chars.size() ? rest.size() : lexeme.chars.size();
   lexeme.chars[0] = to_lower(rest[0]);
-  auto live = free_matcher.narrow(free_matcher.all, 0, rest[0]);
   std::size_t n = 1;
   if (!stands_alone(rest[0])) {
-    for (; n < room && !ends_lexeme(rest[n]); ++n) {
-      lexeme.chars[n] = to_lower(rest[n]);
-      live = free_matcher.narrow(live, n, rest[n]);
-    }
+    for (; n < room && !ends_lexeme(rest[n]); ++n) lexeme.chars[n] = to_lower(rest[n]);
+    const std::size_t kept = n;
     while (n < rest.size() && !ends_lexeme(rest[n])) ++n;
+    lexeme.len = static_cast<std::int32_t>(kept);
+  } else {
+    lexeme.len = 1;
   }
-  lexeme.len = static_cast<std::int32_t>(n < room ? n : room);
   pos += n;
+  // Most lexemes are names: the candidates die after a letter or two.
+  auto live = free_matcher.all;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(lexeme.len) && live != 0; ++i)
+    live = free_matcher.narrow(live, i, lexeme.chars[i]);
   return live;
 }
 
