@@ -316,6 +316,14 @@ bool is_declaration_after_prefix(std::string_view line, std::size_t pos) {
   return !is_alpha(c) && !is_numeric(c) && c != '*' && c != '(';
 }
 
+// Whether the lexeme at `pos`, three letters long at least, is END: the
+// commonest word of the screen (END DO, END IF), told at once. ORing in
+// 0x20 makes only "E" and "e" an "e", and so on.
+bool is_end_lexeme(std::string_view line, std::size_t pos) {
+  return (line[pos] | 0x20) == 'e' && (line[pos + 1] | 0x20) == 'n' &&
+         (line[pos + 2] | 0x20) == 'd' && (pos + 3 == line.size() || ends_lexeme(line[pos + 3]));
+}
+
 }  // namespace
 
 bool may_begin_screen_word_free(std::string_view line, std::size_t pos) {
@@ -328,7 +336,11 @@ bool may_begin_with_keyword_free(std::string_view line, std::size_t pos) {
 }
 
 bool screened_word_may_matter_free(std::string_view line, std::size_t pos) {
-  const std::size_t word = screen_word_after_three_letters(line, pos);
+  std::size_t word = end_word;
+  if (is_end_lexeme(line, pos))
+    pos += 3;
+  else
+    word = screen_word_after_three_letters(line, pos);
   if (is_prefix_word(word)) return !is_declaration_after_prefix(line, pos);
   if (word != end_word) return word != screen_words.size();
   // END matters alone, or before a word of the screen (a unit keyword,
