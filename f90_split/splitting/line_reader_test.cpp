@@ -203,6 +203,21 @@ std::string random_lines(std::uint32_t seed, std::size_t bytes, std::size_t max_
   return out;
 }
 
+// An input read in blocks of `block` bytes, for the tables below.
+struct blocked_input {
+  const char* what;
+  std::string input;
+  std::size_t block;
+};
+
+// Two renderings of the same input are the same. They are long: only where
+// they part is shown.
+void expect_same_pieces(const std::string& expected, const std::string& got) {
+  const auto apart = std::ranges::mismatch(expected, got).in1;
+  EXPECT_TRUE(got == expected) << "from byte " << apart - expected.begin() << ": "
+                               << std::string_view(apart, expected.end()).substr(0, 40);
+}
+
 // `lines` cut to `size` bytes, the last of them an LF.
 std::string exactly(std::string lines, std::size_t size) {
   lines.resize(size);
@@ -211,12 +226,7 @@ std::string exactly(std::string lines, std::size_t size) {
 }
 
 TEST(LineReaderModes, ReadingAheadGivesTheSameBlocksPiecesAndMoves) {
-  struct row {
-    const char* what;
-    std::string input;
-    std::size_t block;
-  };
-  const row rows[] = {
+  const blocked_input rows[] = {
       // Thousands of blocks: the buffers change places as often.
       {"short lines", random_lines(1, 1 << 20, 80, true), 256},
       {"short lines, odd block", random_lines(2, 1 << 19, 80, false), 300},
@@ -229,15 +239,11 @@ TEST(LineReaderModes, ReadingAheadGivesTheSameBlocksPiecesAndMoves) {
       {"four blocks exactly", exactly(random_lines(8, 2048, 80, true), 4 * 256), 256},
       {"a block and a byte", exactly(random_lines(9, 2048, 80, true), 256 + 1), 256},
   };
-  for (const row& r : rows) {
+  for (const blocked_input& r : rows) {
     SCOPED_TRACE(r.what);
     const reading sync = read_file_through(r.input, r.block, read_mode::synchronous);
     const reading ahead = read_file_through(r.input, r.block, read_mode::ahead_when_safe);
-    // Long renderings: only where they part is shown.
-    const auto apart = std::ranges::mismatch(sync.pieces, ahead.pieces).in1;
-    EXPECT_TRUE(ahead.pieces == sync.pieces)
-        << "from byte " << apart - sync.pieces.begin() << ": "
-        << std::string_view(apart, sync.pieces.end()).substr(0, 40);
+    expect_same_pieces(sync.pieces, ahead.pieces);
     EXPECT_TRUE(ahead.moves == sync.moves)
         << sync.moves.size() << " moves reading synchronously, " << ahead.moves.size() << " ahead";
     // The rows do what they are here for.
@@ -307,25 +313,17 @@ std::string pieces_through_lane(const std::string& input, std::size_t block, rea
 }
 
 TEST_P(LineReader, TheLaneHandsOutWhatNextWould) {
-  struct row {
-    const char* what;
-    std::string input;
-    std::size_t block;
-  };
-  const row rows[] = {
+  const blocked_input rows[] = {
       {"short lines", random_lines(11, 1 << 16, 80, true), 256},
       {"long lines, no last terminator", random_lines(12, 1 << 16, 1000, false), 300},
       {"short lines, the default block", random_lines(13, 1 << 19, 80, false),
        line_reader::default_block},
   };
-  for (const row& r : rows) {
+  for (const blocked_input& r : rows) {
     for (const std::size_t refused : {std::size_t{1}, std::size_t{2}, std::size_t{7}}) {
       SCOPED_TRACE(std::string(r.what) + ", refusing every " + std::to_string(refused));
-      const std::string expected = read_file_through(r.input, r.block, GetParam()).pieces;
-      const std::string got = pieces_through_lane(r.input, r.block, GetParam(), refused);
-      const auto apart = std::ranges::mismatch(expected, got).in1;
-      EXPECT_TRUE(got == expected) << "from byte " << apart - expected.begin() << ": "
-                                   << std::string_view(apart, expected.end()).substr(0, 40);
+      expect_same_pieces(read_file_through(r.input, r.block, GetParam()).pieces,
+                         pieces_through_lane(r.input, r.block, GetParam(), refused));
     }
   }
 }
