@@ -250,8 +250,9 @@ constexpr std::size_t end_word = [] {
 }();
 
 // The screen word that the lexeme at `pos` spells, once its first three
-// letters may begin one; `pos` moves past what was read.
-std::size_t screen_word_after_three_letters(std::string_view line, std::size_t& pos) {
+// letters may begin one; `pos` moves past what was read. Inline: a third of
+// the lines of modern code come this far (declarations, END DO).
+inline std::size_t screen_word_after_three_letters(std::string_view line, std::size_t& pos) {
   // The three are letters, so none ends the lexeme: they narrow at once.
   auto live = screen_matcher.narrow(screen_matcher.all, 0, line[pos]);
   live = screen_matcher.narrow(live, 1, line[pos + 1]);
