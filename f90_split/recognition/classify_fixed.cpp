@@ -199,12 +199,8 @@ line_type classify_after_end(std::string_view line, std::size_t& p, unit_name_fi
 
 }  // namespace
 
-line_type classify_line_fixed(std::string_view line, unit_name_field_t& name) {
-  flags.block_data_seen = false;
-  flags.program_seen = false;
-  name.kind = unit_kind::none;
-
-  if (!line.empty() && line[0] == '#') return classify_conditional_line(line, 0);
+line_type classify_line_fixed_from(std::string_view line, unit_name_field_t& name) {
+  if (line[0] == '#') return classify_conditional_line(line, 0);
   std::size_t p = 0;
   if (!statement_start(line, p)) return line_type::other_line;
   return classify_statement_text_fixed(line, p, name);

@@ -6,8 +6,13 @@
 #include <string_view>
 
 #include "f90_split/f90_split.h"
+#include "f90_split/recognition/fixed_columns.h"
 
 namespace kerfit {
+
+// The rest of classify_line_fixed, for a line that is not empty and has no
+// comment mark in column 1 (or has "#" there).
+line_type classify_line_fixed_from(std::string_view line, unit_name_field_t& name);
 
 // Classifies the statement field `line`: the line from column 1, already cut
 // to column 72 (132 with -extend_source). Clears `block_data_seen` and
@@ -15,6 +20,16 @@ namespace kerfit {
 // unit name (length 0: the statement has no name) and the unit's kind; for
 // `prog_unit_end`, `name.kind` is the kind the END names (`none` for a bare
 // END). Never fails.
-line_type classify_line_fixed(std::string_view line, unit_name_field_t& name);
+//
+// Inline, since comment lines, often half of a fixed-form file, are decided
+// here at once by column 1.
+inline line_type classify_line_fixed(std::string_view line, unit_name_field_t& name) {
+  flags.block_data_seen = false;
+  flags.program_seen = false;
+  name.kind = unit_kind::none;
+  if (line.empty() || (is_marked_comment_fixed(line) && line[0] != '#'))
+    return line_type::other_line;
+  return classify_line_fixed_from(line, name);
+}
 
 }  // namespace kerfit

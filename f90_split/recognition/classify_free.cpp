@@ -247,8 +247,8 @@ line_type classify_after_end(std::string_view line, std::size_t& pos, unit_name_
 // A line that is neither blank nor a comment and does not begin with a
 // letter, from its first significant byte: a preprocessor line, or a
 // statement with perhaps a label.
-[[gnu::noinline]] line_type classify_from_first_lexeme(std::string_view line, std::size_t pos,
-                                                       unit_name_field_t& name) {
+line_type classify_from_first_lexeme(std::string_view line, std::size_t pos,
+                                     unit_name_field_t& name) {
   if (line[pos] == '#') return classify_conditional_line(line, pos);
   skip_label(line, pos);
 
@@ -261,23 +261,9 @@ line_type classify_after_end(std::string_view line, std::size_t& pos, unit_name_
 
 }  // namespace
 
-line_type classify_line_free(std::string_view line, unit_name_field_t& name) {
-  flags.block_data_seen = false;
-  flags.program_seen = false;
-  name.len = 0;
-  name.kind = unit_kind::none;
-  std::size_t pos = 0;
-
-  // Blank and comment lines. A NUL byte in the text is a character like any
-  // other, so test the position, not the returned character.
-  skip_indentation(line, pos);
-  if (pos >= line.size() || line[pos] == '!') return line_type::other_line;
-  // Most lines (assignments, calls, control statements) begin with a word
-  // whose first three letters begin no keyword: that look alone decides, and
-  // the tests that take registers stay out of the way.
+line_type classify_line_free_from(std::string_view line, std::size_t pos, unit_name_field_t& name) {
   if (!is_alpha(line[pos])) return classify_from_first_lexeme(line, pos, name);
-  if (!may_begin_screen_word_free(line, pos) || !screened_word_may_matter_free(line, pos))
-    return line_type::other_line;
+  if (!screened_word_may_matter_free(line, pos)) return line_type::other_line;
   return classify_statement_free(line, pos, name);
 }
 

@@ -3,11 +3,18 @@
 // or is anything else.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "f90_split/f90_split.h"
+#include "f90_split/recognition/char_classes.h"
+#include "f90_split/recognition/tokenizer_free.h"
 
 namespace kerfit {
+
+// The rest of classify_line_free, from the line's first significant byte at
+// `pos`, for a line that the look at its first three bytes let through.
+line_type classify_line_free_from(std::string_view line, std::size_t pos, unit_name_field_t& name);
 
 // Classifies the statement field `line` (already cut to the columns that
 // count). Clears `block_data_seen` and `program_seen` first; the tokenizer sets
@@ -15,6 +22,22 @@ namespace kerfit {
 // case unit name (length 0: the statement has no name) and the unit's kind;
 // for `prog_unit_end`, `name.kind` is the kind the END names (`none` for a
 // bare END). Never fails.
-line_type classify_line_free(std::string_view line, unit_name_field_t& name);
+//
+// Inline, since most lines are decided here at once: blank lines, comments,
+// and statements whose first three letters begin no keyword (assignments,
+// calls, control statements).
+inline line_type classify_line_free(std::string_view line, unit_name_field_t& name) {
+  flags.block_data_seen = false;
+  flags.program_seen = false;
+  name.len = 0;
+  name.kind = unit_kind::none;
+  std::size_t pos = 0;
+  // A NUL byte in the text is a character like any other, so the position
+  // is tested, not the character returned.
+  skip_indentation(line, pos);
+  if (pos >= line.size() || line[pos] == '!') return line_type::other_line;
+  if (is_alpha(line[pos]) && !may_begin_screen_word_free(line, pos)) return line_type::other_line;
+  return classify_line_free_from(line, pos, name);
+}
 
 }  // namespace kerfit

@@ -393,19 +393,31 @@ run_sink other_lines_sink(const split_run& split) {
   return flags.unit_selected ? run_sink::writing : run_sink::none;
 }
 
+using line_classifier = line_type (*)(std::string_view field, unit_name_field_t& unit_name);
+
 // Passes the lines that are none of the types that matter on in the lane
 // (line_lane.h), up to the first line that is one: true with that line in
-// `line`, its field in `field` and its type in `type`.
-bool read_past_other_lines(split_run& split, std::size_t field_end, source_line& line,
-                           std::string_view& field, line_type& type) {
+// `line`, its field in `field` and its type in `type`. Made once for each
+// form, so that the lane holds its classifier's first look inline.
+template <line_classifier classify_field>
+bool read_past_other_lines_of_form(split_run& split, std::size_t field_end, source_line& line,
+                                   std::string_view& field, line_type& type) {
   const run_sink sink = other_lines_sink(split);
   return read_past_lane(split, sink, line, [&](std::string_view text) {
     field = field_of(text, field_end);
-    type = classify(field, split.unit_name);
+    type = classify_field(field, split.unit_name);
     if (type != line_type::other_line) return false;
     if (sink == run_sink::holding) note_held_line(split.driver, text, field);
     return true;
   });
+}
+
+bool read_past_other_lines(split_run& split, std::size_t field_end, source_line& line,
+                           std::string_view& field, line_type& type) {
+  return cmd_options.free_form ? read_past_other_lines_of_form<classify_line_free>(
+                                     split, field_end, line, field, type)
+                               : read_past_other_lines_of_form<classify_line_fixed>(
+                                     split, field_end, line, field, type);
 }
 
 // Every line of the input, then the end of the input.
