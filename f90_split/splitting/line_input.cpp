@@ -32,8 +32,7 @@ split_failure settle_run(split_run& split) {
   line_run& run = split.input.in_hand;
   const line_run done = run;
   run.sink = run_sink::none;
-  return pass_on(split, done.sink,
-                 std::string_view(done.begin, static_cast<std::size_t>(done.end - done.begin)));
+  return pass_on(split, done.sink, done.bytes());
 }
 
 // The line reader calls this before its block moves; a failure stops it.
@@ -93,6 +92,11 @@ bool open_named(input_state& input, std::int32_t file_index) {
   if (result != open_result::missing || typed == lower) return result == open_result::opened;
   input.opened_as_typed = false;
   return open_path(input.file, lower) == open_result::opened;
+}
+
+// Lines wait in the store, or in the run in hand bound for it.
+bool holds_lines(const input_state& input) {
+  return !input.held.empty() || input.in_hand.sink == run_sink::holding;
 }
 
 }  // namespace
@@ -173,9 +177,7 @@ split_failure write_rest_of_line(split_run& split, const source_line& line) {
 
 void keep_written_lines_quietly(split_run& split) {
   line_run& run = split.input.in_hand;
-  if (run.sink == run_sink::writing)
-    (void)split.output.file.write(
-        std::string_view(run.begin, static_cast<std::size_t>(run.end - run.begin)));
+  if (run.sink == run_sink::writing) (void)split.output.file.write(run.bytes());
   run.sink = run_sink::none;
 }
 
@@ -189,8 +191,7 @@ split_failure flush_buffer(split_run& split) {
   output_file& out = split.output.file;
   if (!flags.unit_selected || !out.is_open()) return drop_held_lines(split);
   if (const split_failure failure = settle_written_lines(split); failed(failure)) return failure;
-  const bool any_held = !input.held.empty() || input.in_hand.sink == run_sink::holding;
-  if (any_held) input.last_line_given = input.last_held_line;
+  if (holds_lines(input)) input.last_line_given = input.last_held_line;
   // The store has the held lines that came before the run in hand.
   if (!input.held.drain([&out](std::string_view bytes) { return out.write(bytes); }))
     return split_failure::line_not_written;
@@ -205,11 +206,8 @@ split_failure write_out_unit_lines(split_run& split) {
   input_state& input = split.input;
   output_file& out = split.output.file;
   line_run& run = input.in_hand;
-  if (flags.unit_selected && out.is_open() && buffer.held_count == 0 && input.held.empty() &&
-      run.sink != run_sink::holding) {
-    std::string_view bytes;
-    if (run.sink == run_sink::writing)
-      bytes = std::string_view(run.begin, static_cast<std::size_t>(run.end - run.begin));
+  if (flags.unit_selected && out.is_open() && !holds_lines(input)) {
+    const std::string_view bytes = run.sink == run_sink::writing ? run.bytes() : std::string_view();
     run.sink = run_sink::none;
     return out.write_through(bytes) ? split_failure::none : split_failure::line_not_written;
   }

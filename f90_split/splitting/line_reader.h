@@ -92,6 +92,8 @@ class line_reader {
       start += past;
       last_end = taken.end;
       if (!take(taken.text)) {
+        // Made again rather than kept: keeping `taken` across the test costs
+        // the loop registers on every line.
         line = whole_line(data_ + start - past, past);
         handed_out = true;
         break;

@@ -371,10 +371,6 @@ std::string_view field_of(std::string_view text, std::size_t field_end) {
 // The first piece of a line, classified as `type` from its statement field.
 split_failure split_classified(split_run& split, const source_line& line, std::string_view field,
                                line_type type, line_sink_kind& rest) {
-  // Most lines are statements and comments of a unit that are none of the
-  // types that matter: they go where the unit's lines go.
-  if (type == line_type::other_line && split.driver.state != split_state::outside_unit)
-    return write(split, line, rest);
   count_interface(split.driver, type);
   count_conditional(split.conditionals, type);
   switch (split.driver.state) {

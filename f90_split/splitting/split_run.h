@@ -51,6 +51,10 @@ struct line_run {
   run_sink sink = run_sink::none;
   const char* begin = nullptr;
   const char* end = nullptr;
+
+  [[nodiscard]] std::string_view bytes() const {
+    return std::string_view(begin, static_cast<std::size_t>(end - begin));
+  }
 };
 
 struct input_state {
