@@ -123,7 +123,7 @@ bool ends_a_construct(std::string_view line, std::size_t p) {
 // The rest of a statement that begins with END, from just past it.
 line_type classify_after_end(std::string_view line, std::size_t& p, unit_name_field_t& name) {
   if (ends_a_construct(line, p)) return line_type::other_line;
-  if (is_prog_unit_keyword_fixed(line, p, name)) return line_type::prog_unit_end;
+  if (is_unit_keyword_after_end_fixed(line, p, name)) return line_type::prog_unit_end;
   if (is_interface_keyword_fixed(line, p)) return line_type::interface_end;
   if (no_more_tokens(line, p)) return line_type::prog_unit_end;  // END [! comment]
   // END IF, END DO, ENDFILE ...: the typed-function test after "end" is left.

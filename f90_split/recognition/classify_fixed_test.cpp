@@ -195,6 +195,8 @@ TEST(ClassifyLineFixed, ModernProcedures) {
       {"      SUBMODULE (PARENT) CHILD", start, "child"},
       {"      SUBMODULE (ANCESTOR:PARENT) CHILD", start, "child"},
       {"      SUBMODULE(PARENT) CHILD ! c", start, "child"},
+      {"      SUBMODULE(P)A", start, "a"},
+      {"      SUBMODULE (P:Q)C", start, "c"},
       {"      SUBMODULE (PARENT)", other, ""},
       {"      SUBMODULE(I) = 2", other, ""},
       {"      END SUBMODULE CHILD", unit_end, ""},
@@ -284,6 +286,12 @@ TEST(ClassifyLineFixed, UnitKinds) {
       {"      END PROGRAM", unit_end, unit_kind::program},
       {"      END BLOCK DATA", unit_end, unit_kind::block_data},
       {"      ENDBLOCKDATA", unit_end, unit_kind::block_data},
+      // After END a unit keyword gives the END's kind, whatever follows it.
+      {"      END MODULE PROCEDURE", unit_end, unit_kind::module},
+      {"      END MODULE FUNCTION F", unit_end, unit_kind::module},
+      {"      ENDMODULE SUBROUTINE S", unit_end, unit_kind::module},
+      {"      END MODULE PURE FUNCTION", unit_end, unit_kind::module},
+      {"      END SUBMODULE PROCEDURE", unit_end, unit_kind::submodule},
   };
   for (const kind_case& c : cases) {
     SCOPED_TRACE(c.line);

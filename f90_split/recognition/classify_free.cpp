@@ -71,7 +71,8 @@ void take_name(std::string_view line, std::size_t pos, unit_name_field_t& name) 
 // line up to `after` (past DATA for BLOCK DATA), delivers. The name is the
 // whole next lexeme when a letter follows the keyword: «SUBROUTINE foo; x =
 // 1» names «foo;». A submodule is named after the word that follows its
-// parent in parentheses: «SUBMODULE (ancestor:parent) name».
+// parent in parentheses, with or without a blank: «SUBMODULE (ancestor:parent)
+// name», «submodule(p)name».
 void take_unit_keyword(std::string_view line, const token& keyword, std::size_t after,
                        unit_name_field_t& name) {
   name.len = 0;
@@ -80,9 +81,11 @@ void take_unit_keyword(std::string_view line, const token& keyword, std::size_t 
     std::size_t after_parent = after;
     token next;
     if (get_next_token_free(line, after_parent, next) && is_word(next, "(")) {
-      if (skip_parenthesised<get_next_token_free>(line, after_parent) &&
-          is_next_lexeme_a_name(line, after_parent))
-        take_name(line, after_parent, name);
+      if (skip_parenthesised<get_next_token_free>(line, after_parent)) {
+        // The name may follow the ")" at once, so the look starts there.
+        std::size_t look = after_parent;
+        if (is_alpha(next_non_blank_non_comment(line, look))) take_name(line, after_parent, name);
+      }
       return;
     }
   }

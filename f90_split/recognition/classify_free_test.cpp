@@ -219,6 +219,12 @@ TEST(ClassifyLineFree, UnitKinds) {
       {"ENDBLOCK DATA init", end, unit_kind::block_data},
       {"endblockdata", end, unit_kind::block_data},
       {"END PROCEDURE f", other, unit_kind::none},
+      // After END a unit keyword gives the END's kind, whatever follows it.
+      {"end module procedure", end, unit_kind::module},
+      {"END MODULE FUNCTION f", end, unit_kind::module},
+      {"end module subroutine s", end, unit_kind::module},
+      {"end module pure function", end, unit_kind::module},
+      {"submodule(p)a", start, unit_kind::submodule},
   };
   for (const kind_case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -328,6 +334,11 @@ TEST(ClassifyLineFree, Submodules) {
   constexpr classify_case cases[] = {
       {"SUBMODULE (parent) kid", start, "kid"},
       {"submodule(ancestor:parent) Kid ! impl", start, "kid"},
+      {"submodule(p)a", start, "a"},  // no blank needed after the parent
+      {"submodule (p:q)c", start, "c"},
+      {"SUBMODULE(p)  b", start, "b"},
+      {"submodule(p)1x", other, ""},
+      {"submodule(p)!a", other, ""},
       {"SUBMODULE (parent)", other, ""},
       {"SUBMODULE (parent", other, ""},
       {"END SUBMODULE kid", end, ""},

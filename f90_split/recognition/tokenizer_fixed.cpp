@@ -266,7 +266,12 @@ bool may_begin_with_keyword_fixed(std::string_view line, std::size_t pos) {
   return first_opening_word_fixed(line, pos) != opening_word::none;
 }
 
-bool is_prog_unit_keyword_fixed(std::string_view line, std::size_t& pos, unit_name_field_t& name) {
+namespace {
+
+// The unit-keyword test; `opens_statement` when the keyword begins the
+// statement, where MODULE PROCEDURE and MODULE as a prefix are read as such.
+bool is_unit_keyword_fixed(std::string_view line, std::size_t& pos, unit_name_field_t& name,
+                           bool opens_statement) {
   name.len = 0;
   name.kind = unit_kind::none;
   std::size_t after = pos;
@@ -276,7 +281,7 @@ bool is_prog_unit_keyword_fixed(std::string_view line, std::size_t& pos, unit_na
   // MODULE PROCEDURE names procedures of an interface and opens nothing; a
   // MODULE before FUNCTION or SUBROUTINE is a prefix, which the typed-function
   // test reads.
-  if (is_word(tok, "module") &&
+  if (opens_statement && is_word(tok, "module") &&
       (procedure_word_follows(line, after) || module_prefixes_procedure(line, after)))
     return false;
   pos = after;
@@ -295,6 +300,17 @@ bool is_prog_unit_keyword_fixed(std::string_view line, std::size_t& pos, unit_na
   // whenever anything follows.
   if (next_is_alpha(line, after + 1)) gather_name(line, after, name);
   return true;
+}
+
+}  // namespace
+
+bool is_prog_unit_keyword_fixed(std::string_view line, std::size_t& pos, unit_name_field_t& name) {
+  return is_unit_keyword_fixed(line, pos, name, true);
+}
+
+bool is_unit_keyword_after_end_fixed(std::string_view line, std::size_t& pos,
+                                     unit_name_field_t& name) {
+  return is_unit_keyword_fixed(line, pos, name, false);
 }
 
 bool is_prefixed_function_fixed(std::string_view line, std::size_t& pos, unit_name_field_t& name) {

@@ -57,6 +57,12 @@ opening_word first_opening_word_fixed(std::string_view line, std::size_t& pos);
 // true `name.kind` is the keyword's kind.
 bool is_prog_unit_keyword_fixed(std::string_view line, std::size_t& pos, unit_name_field_t& name);
 
+// The same test just past an END, where any unit keyword gives the END's
+// kind: «END MODULE PROCEDURE» and «END MODULE FUNCTION F» end a module
+// (named procedure, function).
+bool is_unit_keyword_after_end_fixed(std::string_view line, std::size_t& pos,
+                                     unit_name_field_t& name);
+
 // True when the statement from `pos` opens with a prefix word (a type word,
 // RECURSIVE, PURE, ELEMENTAL, IMPURE, NON_RECURSIVE, CLASS, or MODULE before a
 // procedure) and reaches a unit keyword passing only over prefix words,

@@ -1,0 +1,6 @@
+      MODULE M
+      END MODULE PROCEDURE
+      MODULE N
+      END MODULE FUNCTION F
+      SUBROUTINE Z
+      END

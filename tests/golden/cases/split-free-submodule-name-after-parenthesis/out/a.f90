@@ -1,0 +1,2 @@
+submodule(p)a
+end submodule a

@@ -1,0 +1,2 @@
+submodule (p:q)c
+end submodule c

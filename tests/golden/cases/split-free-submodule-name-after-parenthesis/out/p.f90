@@ -1,0 +1,2 @@
+module p
+end module p
