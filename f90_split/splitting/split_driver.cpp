@@ -3,8 +3,13 @@
 //   state         line                                   action                      next
 //   outside_unit  any line while interface_depth != 0,   hold                         outside_unit
 //                 or interface_start / interface_end /
-//                 other_line / contains_statement /
-//                 conditional_start / conditional_end
+//                 other_line / conditional_start /
+//                 conditional_end
+//   outside_unit  contains_statement                     start a main program (held   inside_unit
+//                                                        lines first), or join the
+//                                                        last unit's file after
+//                                                        end_in_branch; write, mark
+//                                                        its CONTAINS
 //   outside_unit  prog_unit_start                        start the unit (held lines   inside_unit
 //                                                        first), write the line
 //   outside_unit  prog_unit_end, end_in_branch           write the held lines and     outside_unit
@@ -18,9 +23,9 @@
 //                 conditional_end
 //   inside_unit   contains_statement                     mark the innermost level,    inside_unit
 //                                                        write
-//   inside_unit   prog_unit_start after the innermost    open a level of its kind,    inside_unit
-//                 level's CONTAINS, or in an interface   write
-//                 block
+//   inside_unit   SUBROUTINE or FUNCTION statement       open a level of its kind,    inside_unit
+//                 after the innermost level's CONTAINS,  write
+//                 or in an interface block
 //   inside_unit   prog_unit_start, otherwise             write (another spelling of   inside_unit
 //                                                        the innermost statement)
 //   inside_unit   prog_unit_end naming another kind      write (the END of a unit     inside_unit
@@ -41,7 +46,8 @@
 //
 // Interface blocks are counted in every state before the line is handled:
 // INTERFACE adds one to interface_depth, END INTERFACE takes one away
-// (split_run.h says whose blocks they are in each state).
+// (split_run.h says whose blocks they are in each state). An END INTERFACE
+// with no block open is an ordinary line: the depth never goes below 0.
 //
 // Preprocessor conditionals are counted in every state, and a file closes
 // only where none is open, so each piece preprocesses on its own: a unit
@@ -56,6 +62,13 @@
 // unseen unit's. A unit statement before the innermost unit's CONTAINS and
 // outside an interface block cannot open a contained unit: it is another
 // spelling of the unit's own statement, of which the preprocessor keeps one.
+// Only SUBROUTINE and FUNCTION statements can be contained or interface
+// bodies, so a MODULE, SUBMODULE, PROGRAM or BLOCK DATA statement inside a
+// unit is always such another spelling.
+//
+// A CONTAINS outside any unit belongs to a main program without a PROGRAM
+// statement: the held lines are its start, and the procedures after the
+// CONTAINS nest in it until its own END.
 //
 // end_in_branch: a unit's END that stood in a conditional opened after the
 // unit's statement is one branch's END, and the other branches may end the
@@ -116,9 +129,11 @@ bool is_blank_text(std::string_view text) {
 inline bool is_comment_line(std::string_view field) {
   if (!cmd_options.free_form && is_marked_comment_fixed(field)) return true;
   if (is_blank_text(field)) return true;
+  // A NUL byte begins a statement like any other character: the position
+  // is tested, not the character returned.
   std::size_t pos = 0;
   const char first = next_non_blank_non_comment(field, pos);
-  return first == '\0' || first == '#';
+  return pos >= field.size() || field[pos] == '!' || first == '#';
 }
 
 // A UTF-8 byte order mark at the very start of an input, which compilers
@@ -146,7 +161,7 @@ void report_unexpected(std::string_view what, line_type type, line_sink_kind& re
 
 void count_interface(driver_state& driver, line_type type) {
   if (type == line_type::interface_start) ++driver.interface_depth;
-  if (type == line_type::interface_end) --driver.interface_depth;
+  if (type == line_type::interface_end && driver.interface_depth > 0) --driver.interface_depth;
 }
 
 void count_conditional(conditional_state& conditionals, line_type type) {
@@ -173,9 +188,17 @@ open_level& level_at(driver_state& driver, std::int64_t depth) {
   return driver.levels[static_cast<std::size_t>(depth)];
 }
 
-// A unit statement opens a level only where a unit can stand: after the
-// innermost unit's CONTAINS, or as an interface body.
-bool may_open_level(driver_state& driver) {
+// Units that are never contained nor interface bodies: their statement
+// inside a unit is another spelling of a unit statement.
+bool never_nests(unit_kind kind) {
+  return kind == unit_kind::module || kind == unit_kind::submodule || kind == unit_kind::program ||
+         kind == unit_kind::block_data;
+}
+
+// A unit statement of kind `kind` opens a level only where a unit can
+// stand: after the innermost unit's CONTAINS, or as an interface body.
+bool may_open_level(driver_state& driver, unit_kind kind) {
+  if (never_nests(kind)) return false;
   return driver.interface_depth > 0 || !level_is_kept(driver.nesting_depth) ||
          level_at(driver, driver.nesting_depth).after_contains;
 }
@@ -256,6 +279,26 @@ split_failure end_outside_unit(split_run& split, const source_line& line, line_s
   return after_end_outside_unit(split);
 }
 
+// A CONTAINS outside any unit: the held lines and it begin a main program
+// without PROGRAM, whose procedures follow. After one branch's END it is
+// the rest of the last unit, whose file takes them, as an END would.
+split_failure contains_outside_unit(split_run& split, const source_line& line,
+                                    line_sink_kind& rest) {
+  if (split.conditionals.end_in_branch) {
+    resume_unit_selection(split.conditionals.branch_file_selected);
+    if (const split_failure failure = flush_buffer(split); failed(failure)) return failure;
+  } else {
+    const split_failure started = start_anonymous_prog_unit(split, anonymous_type::anonymous_main);
+    if (failed(started)) return started;
+  }
+  if (const split_failure failure = write(split, line, rest); failed(failure)) return failure;
+  open_unit(split);
+  // Its kind is not known, so any END may end it; its CONTAINS is this line.
+  split.driver.levels[0] = open_level{unit_kind::none, true};
+  split.driver.held_statement = split.driver.held_text = false;
+  return split_failure::none;
+}
+
 split_failure on_line_outside_unit(split_run& split, const source_line& line,
                                    std::string_view field, line_type type, line_sink_kind& rest) {
   if (split.driver.interface_depth != 0) return hold(split, line, field, rest);
@@ -263,9 +306,9 @@ split_failure on_line_outside_unit(split_run& split, const source_line& line,
     case line_type::interface_start:
     case line_type::interface_end:
     case line_type::other_line:
-    case line_type::contains_statement:
     case line_type::conditional_start:
     case line_type::conditional_end: return hold(split, line, field, rest);
+    case line_type::contains_statement: return contains_outside_unit(split, line, rest);
     case line_type::prog_unit_start: return start_unit(split, line, rest);
     case line_type::prog_unit_end: return end_outside_unit(split, line, rest);
   }
@@ -301,7 +344,7 @@ split_failure on_line_inside_unit(split_run& split, const source_line& line, lin
         level_at(driver, driver.nesting_depth).after_contains = true;
       return write(split, line, rest);
     case line_type::prog_unit_start:
-      if (may_open_level(driver)) {
+      if (may_open_level(driver, split.unit_name.kind)) {
         ++driver.nesting_depth;
         if (level_is_kept(driver.nesting_depth))
           level_at(driver, driver.nesting_depth) = open_level{split.unit_name.kind, false};

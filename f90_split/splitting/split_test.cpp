@@ -330,10 +330,63 @@ constexpr cut_case cut_cases[] = {
     {"interface body in a unit without CONTAINS", in_free,
      "subroutine a\ninterface\nsubroutine b(x)\nend\nend interface\nend\nsubroutine c\nend\n",
      {{{"a.f90", 6}, {"c.f90", 2}}}},
-    {"a stray END INTERFACE opens no interface block", in_fixed,
+    {"a stray END INTERFACE does not cancel the next INTERFACE", in_fixed,
      "      SUBROUTINE A\n      END INTERFACE\n      INTERFACE\n      SUBROUTINE B\n      END\n"
-     "      END\n",
-     {{{"a.for", 5}, {"main000.for", 1}}}},
+     "      END INTERFACE\n      END\n",
+     {{{"a.for", 7}}}},
+    {"a stray END INTERFACE before any unit is an ordinary line", in_free,
+     "end interface\nsubroutine a\nend\nsubroutine b\nend\n", {{{"a.f90", 3}, {"b.f90", 2}}}},
+    {"a stray END INTERFACE before any unit is an ordinary line", in_fixed,
+     "      END INTERFACE\n      SUBROUTINE A\n      END\n      SUBROUTINE B\n      END\n",
+     {{{"a.for", 3}, {"b.for", 2}}}},
+
+    // Only SUBROUTINE and FUNCTION statements can be contained: a MODULE,
+    // SUBMODULE, PROGRAM or BLOCK DATA statement inside a unit is another
+    // spelling of a unit statement, after CONTAINS too.
+    {"a second MODULE statement after CONTAINS", in_free,
+     "#if defined(A)\nmodule m\ncontains\nsubroutine s\nend subroutine s\n#else\nmodule m\n"
+     "#endif\nend module m\nsubroutine t\nend subroutine t\n",
+     {{{"m.f90", 9}, {"t.f90", 2}}}},
+    {"a second MODULE statement after CONTAINS", in_fixed,
+     "#if defined(A)\n      MODULE M\n      CONTAINS\n      SUBROUTINE S\n      END SUBROUTINE S\n"
+     "#else\n      MODULE M\n#endif\n      END MODULE M\n      SUBROUTINE T\n      END\n",
+     {{{"m.for", 9}, {"t.for", 2}}}},
+    {"a second PROGRAM statement after CONTAINS", in_fixed,
+     "#ifdef A\n      PROGRAM P\n      CONTAINS\n      SUBROUTINE S\n      END SUBROUTINE S\n"
+     "#else\n      PROGRAM P\n#endif\n      END\n      SUBROUTINE T\n      END\n",
+     {{{"p.for", 9}, {"t.for", 2}}}},
+    {"SUBMODULE and BLOCK DATA statements in a module", in_free,
+     "module m\ncontains\nsubmodule (m) s\nblock data b\nend module m\nsubroutine t\nend\n",
+     {{{"m.f90", 5}, {"t.f90", 2}}}},
+    {"a MODULE statement in an interface block", in_free,
+     "subroutine a\ninterface\nmodule x\nend interface\nend subroutine a\nsubroutine t\nend\n",
+     {{{"a.f90", 5}, {"t.f90", 2}}}},
+
+    // END and a unit keyword end a unit of that kind, whatever follows.
+    {"END MODULE PROCEDURE, END MODULE FUNCTION", in_fixed,
+     "      MODULE M\n      END MODULE PROCEDURE\n      MODULE N\n      END MODULE FUNCTION F\n"
+     "      SUBROUTINE Z\n      END\n",
+     {{{"m.for", 2}, {"n.for", 2}, {"z.for", 2}}}},
+    {"END MODULE PROCEDURE, END MODULE FUNCTION", in_free,
+     "module m\nend module procedure\nmodule n\nend module function f\nsubroutine z\nend\n",
+     {{{"m.f90", 2}, {"n.f90", 2}, {"z.f90", 2}}}},
+
+    // CONTAINS outside any unit begins a main program without PROGRAM.
+    {"a main program without PROGRAM that has CONTAINS", in_free,
+     "x = 1\ncontains\nsubroutine s\nend subroutine s\nend\n", {{{"main000.f90", 5}}}},
+    {"a main program without PROGRAM that has CONTAINS", in_fixed,
+     "C     main\n      X = 1\n      CONTAINS\n      SUBROUTINE S\n      END SUBROUTINE S\n"
+     "      END\n      SUBROUTINE T\n      END\n",
+     {{{"main000.for", 6}, {"t.for", 2}}}},
+    {"CONTAINS alone outside any unit", in_free,
+     "contains\nfunction f()\nend function\nend program\nmodule n\nend module\n",
+     {{{"main000.f90", 4}, {"n.f90", 2}}}},
+    {"CONTAINS in a main program's interface block is held", in_free,
+     "interface\ncontains\nend interface\nx = 1\nend\n", {{{"main000.f90", 5}}}},
+    {"CONTAINS after one branch's END continues that unit", in_free,
+     "subroutine s(x)\n#ifdef STUB\nend\n#endif\nx = 1\ncontains\nsubroutine t\nend subroutine t\n"
+     "end subroutine s\nsubroutine u\nend\n",
+     {{{"s.f90", 9}, {"u.f90", 2}}}},
     {"a unit without END before the next unit statement", in_fixed,
      "      SUBROUTINE ONE\n      X = 1\n      SUBROUTINE TWO\n      END\n      SUBROUTINE THREE\n"
      "      END\n",
@@ -457,6 +510,39 @@ TEST_F(Split, CutsInPreprocessedCodeAndAroundUnseenUnitStatements) {
     EXPECT_EQ(testing::files_made(), made);
     EXPECT_EQ(output_.out(), notices);
     EXPECT_EQ(output_.err(), "");
+  }
+}
+
+// A line whose statement begins with a NUL byte is a statement: after the
+// last END it is no trailing comment of the last unit but a main program of
+// its own, with the warning.
+TEST_F(Split, AStatementBeginningWithNulAfterTheLastEndIsAMainProgram) {
+  using namespace std::string_literals;
+  struct nul_case {
+    source_form form;
+    std::string unit;
+    std::string tail;
+  };
+  const nul_case cases[] = {
+      {in_fixed, "      SUBROUTINE A\n      END\n", "      \0X = 1\n"s},
+      {in_fixed, "      SUBROUTINE A\n      END\n", "\0     X = 1\n"s},  // NUL in column 1
+      {in_free, "subroutine a\nend\n", "  \0x = 1\n"s},
+      {in_free, "subroutine a\nend\n", "\0\n"s},
+  };
+  for (const nul_case& c : cases) {
+    const bool free_form = c.form == source_form::free;
+    SCOPED_TRACE(::testing::Message() << (free_form ? "free form" : "fixed form") << ", tail "
+                                      << c.tail.size() << " bytes");
+    testing::scratch_dir run_dir;
+    SetUp();
+    cmd_options.free_form = free_form;
+    split(c.unit + c.tail);
+    const std::string ext = free_form ? ".f90" : ".for";
+    EXPECT_EQ(testing::read_file("a" + ext), c.unit);
+    EXPECT_EQ(testing::read_file("main000" + ext), c.tail);
+    EXPECT_EQ(
+        output_.err(),
+        "  *** Lines after the last END were written as a main program: main000" + ext + "\n");
   }
 }
 

@@ -1,0 +1,5 @@
+x = 1
+contains
+subroutine s
+end subroutine s
+end

@@ -1,0 +1,11 @@
+#if defined(A)
+module m
+contains
+subroutine s
+end subroutine s
+#else
+module m
+#endif
+end module m
+subroutine t
+end subroutine t

@@ -1,0 +1,2 @@
+subroutine t
+end subroutine t
