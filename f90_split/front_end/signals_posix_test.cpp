@@ -176,7 +176,8 @@ TEST(Interrupt, NamesTheIncompleteFileAndEndsByTheSignal) {
     }
     ::kill(child.pid(), r.sig);
     EXPECT_EQ(testing::status_text(child.wait()), "signal " + std::to_string(r.sig));
-    EXPECT_EQ(child.err(), r.file_open ? "  *** Interrupted: a.for is incomplete\n" : "");
+    EXPECT_EQ(child.err(),
+              r.file_open ? "  *** Interrupted: a.for is incomplete\n" : "  *** Interrupted\n");
     EXPECT_EQ(std::filesystem::exists("a.for"), r.file_open);
   }
 }
@@ -216,16 +217,20 @@ TEST(Interrupt, OneIgnoredAtStartStaysIgnored) {
   EXPECT_EQ(testing::read_file("a.for"), "      SUBROUTINE A\n      END\n");
 }
 
-TEST(InterruptMessage, IsAMessageLinePreparedForTheOpenFile) {
-  EXPECT_EQ(interrupt_message(), "");
-  note_open_output("alpha.for");
+TEST(InterruptMessage, IsAMessageLinePreparedForTheIncompleteFile) {
+  const interrupts_held held;
+  note_no_incomplete_output();
+  EXPECT_EQ(interrupt_message(), "  *** Interrupted\n");
+  EXPECT_FALSE(output_incomplete());
+  note_incomplete_output("alpha.for");
   EXPECT_EQ(interrupt_message(), "  *** Interrupted: alpha.for is incomplete\n");
+  EXPECT_TRUE(output_incomplete());
   const std::string long_name(90, 'n');
-  note_open_output(long_name + ".f90");
+  note_incomplete_output(long_name + ".f90");
   EXPECT_EQ(interrupt_message(), "  *** Interrupted: \n " + std::string(79, 'n') + "\n " +
                                      std::string(11, 'n') + ".f90 is incomplete\n");
-  note_no_open_output();
-  EXPECT_EQ(interrupt_message(), "");
+  note_no_incomplete_output();
+  EXPECT_EQ(interrupt_message(), "  *** Interrupted\n");
 }
 
 }  // namespace
