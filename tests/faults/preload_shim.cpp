@@ -37,8 +37,8 @@ void __libc_free(void* p);
 namespace {
 
 using main_function = int (*)(int, char**, char**);
-using start_main_function = int (*)(main_function, int, char**, void (*)(), void (*)(),
-                                     void (*)(), void*);
+using start_main_function = int (*)(main_function, int, char**, void (*)(), void (*)(), void (*)(),
+                                    void*);
 using open_function = int (*)(const char*, int, ...);
 using openat_function = int (*)(int, const char*, int, ...);
 
@@ -113,7 +113,9 @@ int __libc_start_main(main_function main, int argc, char** argv, void (*init)(),
   return real(wrapped_main, argc, argv, init, fini, rtld_fini, stack_end);
 }
 
-void* malloc(std::size_t size) noexcept { return allocation_fails(size) ? nullptr : __libc_malloc(size); }
+void* malloc(std::size_t size) noexcept {
+  return allocation_fails(size) ? nullptr : __libc_malloc(size);
+}
 
 void* calloc(std::size_t count, std::size_t size) noexcept {
   return allocation_fails(count * size) ? nullptr : __libc_calloc(count, size);

@@ -127,7 +127,7 @@ TEST_F(Preloaded, AnInterruptJustAfterACreateNamesTheNewFile) {
     std::string incomplete;  // the file named
   };
   const row rows[] = {
-      {1, false, "s0.for"}, {2, false, "s1.for"},     {3, false, "s2.for"},
+      {1, false, "s0.for"}, {2, false, "s1.for"},    {3, false, "s2.for"},
       {5, false, "s4.for"}, {2, true, "zzz000.for"},
   };
   for (const row& r : rows) {
@@ -207,8 +207,9 @@ TEST_F(Preloaded, EachAllocationFailingInTurnEndsTheRunWithAMessageOrNotAtAll) {
       if (result.status == 1) messages.push_back(result.err);
     }
     // The output buffer is had at the first unit, before its file.
-    const std::string at_first_unit = std::string("  *** Out of memory at line            1  of file ") +
-                                      (r.stdin_from.empty() ? "../big.f" : "") + "\n";
+    const std::string at_first_unit =
+        std::string("  *** Out of memory at line            1  of file ") +
+        (r.stdin_from.empty() ? "../big.f" : "") + "\n";
     EXPECT_NE(std::find(messages.begin(), messages.end(), at_first_unit), messages.end());
     // Without the read-ahead's buffer or thread, the file is read as a pipe is.
     if (r.read_ahead) {
