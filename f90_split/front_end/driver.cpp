@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 #include <string_view>
 
 #include "f90_split/f90_split.h"
@@ -67,6 +68,33 @@ int report_and_end(split_run& split, split_failure failure, std::int32_t file_in
   return end_at_failure(split);
 }
 
+// Where the run stands, for the message when memory runs out: the input
+// being split, by the name messages give it.
+struct run_place {
+  bool splitting = false;
+  std::string_view input;  // a view of `cmd_options`, which outlives the split
+};
+run_place place;
+
+// Memory ran out (every allocation a run needs is made before the file it
+// serves, so this is the rare one left): where, and the output file left
+// incomplete, if any. That file was closed with what was written to it as
+// the split was undone.
+int end_out_of_memory() {
+  message_line line(out_stream::err);
+  line.text(" *** Out of memory");
+  if (place.splitting) {
+    line.text(" at line ").number(buffer.line_number).text(" of file ").text(place.input);
+  } else {
+    line.text(" before reading any input");
+  }
+  if (output_incomplete()) line.text(": ").text(out_file_name_view()).text(" is incomplete");
+  line.end();
+  return end_of_run(exit_fatal);
+}
+
+int run_steps(int argc, char** argv);
+
 }  // namespace
 
 void write_banner() {
@@ -105,6 +133,16 @@ int run_kerfit(int argc, char** argv) {
   if (!open_closed_standard_descriptors()) return exit_fatal;
   platform::prepare_standard_streams();
   install_signal_handlers();
+  try {
+    return run_steps(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return end_out_of_memory();
+  }
+}
+
+namespace {
+
+int run_steps(int argc, char** argv) {
   set_command_arguments(argc, argv);
   init_run_state();  // ident string, platform_info, show_logo
   get_command();     // fills cmd_options; problems are warnings
@@ -122,6 +160,7 @@ int run_kerfit(int argc, char** argv) {
   for (std::int32_t i = 1; i <= inputs; ++i) {
     if (const split_failure failure = open_in_file(split, i); failed(failure))
       return report_and_end(split, failure, i);
+    place = {true, input_name(split, i)};
     if (!process_in_file(split, i)) return end_at_failure(split);  // reported by the split
     if (const split_failure failure = close_in_file(split); failed(failure))
       return report_and_end(split, failure, i);
@@ -130,5 +169,7 @@ int run_kerfit(int argc, char** argv) {
   // Inputs named but not split: the others were, but the job is not done.
   return end_of_run(cmd_options.num_lost_in_files > 0 ? exit_fatal : exit_ok);
 }
+
+}  // namespace
 
 }  // namespace kerfit

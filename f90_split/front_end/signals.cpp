@@ -2,7 +2,6 @@
 // handler (signals_posix.cpp, signals_windows.cpp) to write: see signals.h.
 #include "f90_split/front_end/signals.h"
 
-#include <atomic>
 #include <csignal>
 #include <cstddef>
 
@@ -12,27 +11,37 @@
 namespace kerfit {
 namespace {
 
-prepared_text note;
-volatile std::sig_atomic_t note_ready = 0;
+// The message line of the one text " *** Interrupted".
+constexpr std::string_view nothing_incomplete = "  *** Interrupted\n";
+
+// Changed only while interrupts are held, so the handler never sees a half
+// built message.
+prepared_text incomplete_note;
+volatile std::sig_atomic_t names_file = 0;
 
 }  // namespace
 
 void write_interrupt_message() {
-  if (note_ready == 0) return;
+  const std::string_view message = interrupt_message();
   // Nothing is left to do about a failure: the process is ending.
-  (void)platform::write_all(platform::standard_error, note.bytes.data(), note.size);
+  (void)platform::write_all(platform::standard_error, message.data(), message.size());
 }
 
-void note_open_output(std::string_view file_name) {
-  note_ready = 0;
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  message_line(note).text(" *** Interrupted: ").text(file_name).text(" is incomplete").end();
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  note_ready = 1;
+void note_incomplete_output(std::string_view file_name) {
+  message_line(incomplete_note)
+      .text(" *** Interrupted: ")
+      .text(file_name)
+      .text(" is incomplete")
+      .end();
+  names_file = 1;
 }
 
-void note_no_open_output() { note_ready = 0; }
+void note_no_incomplete_output() { names_file = 0; }
 
-std::string_view interrupt_message() { return note_ready != 0 ? note.view() : std::string_view(); }
+bool output_incomplete() { return names_file != 0; }
+
+std::string_view interrupt_message() {
+  return names_file != 0 ? incomplete_note.view() : nothing_incomplete;
+}
 
 }  // namespace kerfit

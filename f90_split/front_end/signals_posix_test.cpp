@@ -13,6 +13,7 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -176,7 +177,8 @@ TEST(Interrupt, NamesTheIncompleteFileAndEndsByTheSignal) {
     }
     ::kill(child.pid(), r.sig);
     EXPECT_EQ(testing::status_text(child.wait()), "signal " + std::to_string(r.sig));
-    EXPECT_EQ(child.err(), r.file_open ? "  *** Interrupted: a.for is incomplete\n" : "");
+    EXPECT_EQ(child.err(),
+              r.file_open ? "  *** Interrupted: a.for is incomplete\n" : "  *** Interrupted\n");
     EXPECT_EQ(std::filesystem::exists("a.for"), r.file_open);
   }
 }
@@ -195,6 +197,58 @@ TEST(Interrupt, FilesClosedBeforeItStayWhole) {
   EXPECT_EQ(testing::status_text(child.wait()), "signal " + std::to_string(SIGTERM));
   EXPECT_EQ(child.err(), "  *** Interrupted: b.for is incomplete\n");
   EXPECT_EQ(testing::read_file("a.for"), "      SUBROUTINE A\n      END\n");
+}
+
+// Waits until file `name` holds `text` (at most 20 s).
+bool wait_for_file(const std::string& name, std::string_view text) {
+  for (int i = 0; i < 2000; ++i) {
+    if (std::filesystem::exists(name) && testing::read_file(name) == text) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// After its END a unit's file waits, open, for comments that may still
+// follow: it is whole, and an interrupt names no file. A file kept open by a
+// conditional has not ended.
+TEST(Interrupt, NamesNoFileWhoseUnitHasEnded) {
+  struct row {
+    std::string what;
+    std::string input;
+    std::string err;
+  };
+  const std::string unit_a = "      SUBROUTINE A\n      X = 1\n      END\n";
+  const row rows[] = {
+      {"after END", unit_a, "  *** Interrupted\n"},
+      {"after END and a comment", unit_a + "C     a comment after it\n", "  *** Interrupted\n"},
+      {"after END inside #ifdef", "#ifdef BIG\n" + unit_a,
+       "  *** Interrupted: a.for is incomplete\n"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    testing::scratch_dir dir;
+    feeding_pipe input;
+    testing::child_options options;
+    options.args = {"-nologo"};
+    options.in = input.read_end();
+    testing::kerfit_child child(options);
+    input.close_read_end();
+    input.write(r.input);
+    ASSERT_TRUE(wait_for_output(child, "  a.for\n"));
+    if (r.err == "  *** Interrupted\n") {
+      // The unit goes to disk at its END.
+      ASSERT_TRUE(wait_for_file("a.for", unit_a));
+    } else {
+      // Kept open, the file is written in blocks: give the END time to pass.
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ::kill(child.pid(), SIGINT);
+    EXPECT_EQ(testing::status_text(child.wait()), "signal " + std::to_string(SIGINT));
+    EXPECT_EQ(child.err(), r.err);
+    if (r.err == "  *** Interrupted\n") {
+      EXPECT_EQ(testing::read_file("a.for"), unit_a);
+    }
+  }
 }
 
 TEST(Interrupt, OneIgnoredAtStartStaysIgnored) {
@@ -216,16 +270,20 @@ TEST(Interrupt, OneIgnoredAtStartStaysIgnored) {
   EXPECT_EQ(testing::read_file("a.for"), "      SUBROUTINE A\n      END\n");
 }
 
-TEST(InterruptMessage, IsAMessageLinePreparedForTheOpenFile) {
-  EXPECT_EQ(interrupt_message(), "");
-  note_open_output("alpha.for");
+TEST(InterruptMessage, IsAMessageLinePreparedForTheIncompleteFile) {
+  const interrupts_held held;
+  note_no_incomplete_output();
+  EXPECT_EQ(interrupt_message(), "  *** Interrupted\n");
+  EXPECT_FALSE(output_incomplete());
+  note_incomplete_output("alpha.for");
   EXPECT_EQ(interrupt_message(), "  *** Interrupted: alpha.for is incomplete\n");
+  EXPECT_TRUE(output_incomplete());
   const std::string long_name(90, 'n');
-  note_open_output(long_name + ".f90");
+  note_incomplete_output(long_name + ".f90");
   EXPECT_EQ(interrupt_message(), "  *** Interrupted: \n " + std::string(79, 'n') + "\n " +
                                      std::string(11, 'n') + ".f90 is incomplete\n");
-  note_no_open_output();
-  EXPECT_EQ(interrupt_message(), "");
+  note_no_incomplete_output();
+  EXPECT_EQ(interrupt_message(), "  *** Interrupted\n");
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ class worker_thread {
 
   // Starts the thread, with every asynchronous signal blocked in it, so that
   // an interrupt is always handled on the owner's thread. False when the
-  // platform starts no threads or the system refuses one; nothing changes
-  // then. True at once when the thread runs already.
+  // platform starts no threads, or the system refuses one or the memory
+  // for it; nothing changes then. True at once when the thread runs already.
   [[nodiscard]] bool start();
   [[nodiscard]] bool is_running() const;
 

@@ -7,6 +7,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <utility>
 
 #include "f90_split/platform/worker_thread.h"
@@ -70,7 +71,8 @@ worker_thread::~worker_thread() { stop(); }
 
 bool worker_thread::start() {
   if (is_running()) return true;
-  if (!state_) state_ = std::make_unique<state>();
+  if (!state_) state_.reset(new (std::nothrow) state);
+  if (!state_) return false;  // no memory for it: no thread either
   state& s = *state_;
   s.work = nullptr;
   s.done = true;

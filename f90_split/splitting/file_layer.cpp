@@ -60,13 +60,14 @@ bool input_file::close() {
 output_file::~output_file() { close_keeping_what_was_written(); }
 
 create_result output_file::create_new(const char* name) {
+  // Made before the file: memory that runs out leaves no empty file behind.
+  if (!buf_) buf_ = std::make_unique_for_overwrite<char[]>(output_buffer_size);
   if (current_before_create != nullptr) current_before_create(name);
   // The existence test and the creation are one step: nothing that exists is
   // ever opened or followed.
   const int fd = platform::create_exclusive(name);
   if (fd < 0) return errno == EEXIST ? create_result::taken : create_result::failed;
   fd_ = fd;
-  if (!buf_) buf_.reset(new char[output_buffer_size]);
   used_ = 0;
   return create_result::created;
 }

@@ -73,8 +73,9 @@ enum class close_result : std::uint8_t {
 };
 
 // An output file, created new and written through one large buffer. The
-// buffer is allocated at the first creation and kept for every file made
-// through the same object: a run keeps one (split_run.h).
+// buffer is allocated at the first creation, before the file is made (when
+// it cannot be had, `std::bad_alloc` leaves no file behind), and kept for
+// every file made through the same object: a run keeps one (split_run.h).
 class output_file {
  public:
   output_file() = default;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace kerfit {
@@ -164,9 +165,10 @@ read_result line_reader::next_from_refill(source_line& line) {
 // ---------------------------------------------------------------------------
 
 bool line_reader::start_reading_ahead() {
-  if (!worker_.start()) return false;
-  if (!buffers_[1])
-    buffers_[1] = std::make_unique_for_overwrite<char[]>(2 * capacity_ + line_end_mask_width);
+  // Without the memory for a second buffer, or a thread, the file is read
+  // as any other input is.
+  if (!buffers_[1]) buffers_[1].reset(new (std::nothrow) char[2 * capacity_ + line_end_mask_width]);
+  if (!buffers_[1] || !worker_.start()) return false;
   // The views handed out from the current buffer stay valid until the first
   // `before_move`: the first stretch goes to the other one.
   spare_ = data_ == buffers_[0].get() ? buffers_[1].get() : buffers_[0].get();

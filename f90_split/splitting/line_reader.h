@@ -62,6 +62,10 @@ class line_reader {
   // Whether the input given at the last `reset` is being read ahead.
   [[nodiscard]] bool is_reading_ahead() const { return ahead_; }
 
+  // Whether the last piece handed out was one of a longer line, whose rest
+  // is still to come.
+  [[nodiscard]] bool in_line() const { return in_line_; }
+
   // The next line or piece; `line.text` and `line.bytes` are valid until the
   // next call, and beyond it until `before_move` is called.
   [[nodiscard]] read_result next(source_line& line) {

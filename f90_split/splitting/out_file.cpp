@@ -15,8 +15,13 @@ void set_unit_selected(bool selected) { flags.unit_selected = selected; }
 split_failure close_or_fail(split_run& split) {
   if (const split_failure failure = settle_written_lines(split); failed(failure)) return failure;
   split.output.parked = false;
-  const close_result result = split.output.file.close();
-  note_no_open_output();
+  close_result result = close_result::closed;
+  {
+    // What is buffered goes out: only then is the file whole.
+    const interrupts_held held;
+    result = split.output.file.close();
+    if (result == close_result::closed) note_no_incomplete_output();
+  }
   switch (result) {
     case close_result::closed: return split_failure::none;
     case close_result::write_failed: return split_failure::line_not_written;
@@ -74,9 +79,14 @@ split_failure open_out_file(split_run& split, std::string_view name, std::string
   if (!flags.unit_selected) return split_failure::none;
 
   split.output.unit_name = name;
-  if (const split_failure failure = create_named(split, name, type); failed(failure))
-    return failure;
-  note_open_output(out_file_name_view());
+  {
+    // A file that exists is named by the interrupt message from its first
+    // instant.
+    const interrupts_held held;
+    if (const split_failure failure = create_named(split, name, type); failed(failure))
+      return failure;
+    note_incomplete_output(out_file_name_view());
+  }
   print_notice(label);
   return split_failure::none;
 }
@@ -112,6 +122,12 @@ split_failure start_anonymous_prog_unit(split_run& split, anonymous_type type) {
 }
 
 split_failure close_out_file(split_run& split) {
+  // Lines after the last END go into the file of the unit that ended: it is
+  // incomplete again until they are in.
+  if (split.output.parked && buffer.held_count > 0 && flags.unit_selected) {
+    const interrupts_held held;
+    note_incomplete_output(out_file_name_view());
+  }
   if (const split_failure failure = flush_buffer(split); failed(failure)) return failure;
   return close_or_fail(split);
 }
@@ -120,8 +136,13 @@ split_failure park_out_file(split_run& split) {
   output_state& output = split.output;
   output.parked = output.file.is_open();
   // The unit is whole: it goes to disk now, before held lines (and the file
-  // they spill into) can take the room it needs.
-  return write_out_unit_lines(split);
+  // they spill into) can take the room it needs. Then an interrupt no longer
+  // names it, unless the rest of a long END line is still to come.
+  const interrupts_held held;
+  const split_failure written = write_out_unit_lines(split);
+  if (!failed(written) && output.parked && !split.input.reader.in_line())
+    note_no_incomplete_output();
+  return written;
 }
 
 split_failure finish_input(split_run& split, bool held_statement, bool held_text) {
@@ -154,13 +175,18 @@ std::string_view output_unit_name(const split_run& split) {
 
 void abandon_output(split_run& split) {
   keep_written_lines_quietly(split);
-  note_no_open_output();
   split.output.file.close_keeping_what_was_written();
   split.output.parked = false;
 }
 
 void reset_unit_selection() { set_unit_selected(true); }
 
-void resume_unit_selection(bool file_selected) { set_unit_selected(file_selected); }
+void resume_unit_selection(split_run& split, bool file_selected) {
+  set_unit_selected(file_selected);
+  if (file_selected && split.output.parked) {
+    const interrupts_held held;
+    note_incomplete_output(out_file_name_view());
+  }
+}
 
 }  // namespace kerfit

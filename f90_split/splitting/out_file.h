@@ -53,7 +53,7 @@ void abandon_output(split_run& split);
 void reset_unit_selection();
 
 // Lines join the file of a unit that ended before them, under that file's
-// selection, `file_selected`.
-void resume_unit_selection(bool file_selected);
+// selection, `file_selected`: the file is incomplete again.
+void resume_unit_selection(split_run& split, bool file_selected);
 
 }  // namespace kerfit

@@ -268,7 +268,7 @@ split_failure end_outside_unit(split_run& split, const source_line& line, line_s
   if (split.conditionals.end_in_branch) {
     // The other branches' end of the last unit: its file takes the held
     // lines and this END, under that file's selection.
-    resume_unit_selection(split.conditionals.branch_file_selected);
+    resume_unit_selection(split, split.conditionals.branch_file_selected);
     if (const split_failure failure = flush_buffer(split); failed(failure)) return failure;
   } else {
     // The held lines and this END are a main program without PROGRAM.

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <iterator>
 #include <optional>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "f90_split/front_end/captured_output.h"
@@ -643,8 +643,16 @@ TEST_F(Split, AWriteFailureStopsTheRunKeepingWhatWasWritten) {
     const testing::file_size_limit limit(100 * 1024);
     EXPECT_FALSE(split_as_a_run());
   }
-  const std::regex message(R"(  \*\*\* Error writing line +[0-9]+  to file big\.for\n)");
-  EXPECT_TRUE(std::regex_match(output_.err(), message)) << output_.err();
+  // "  *** Error writing line", blanks and a line number, "  to file big.for".
+  const std::string_view err = output_.err();
+  const std::string_view before = "  *** Error writing line ", after = "  to file big.for\n";
+  ASSERT_TRUE(err.starts_with(before) && err.ends_with(after)) << err;
+  const std::string_view number =
+      err.substr(before.size(), err.size() - before.size() - after.size());
+  const std::size_t digits = number.find_first_not_of(' ');
+  EXPECT_TRUE(digits != std::string_view::npos &&
+              number.find_first_not_of("0123456789", digits) == std::string_view::npos)
+      << err;
   EXPECT_GT(std::filesystem::file_size("big.for"), 0U);
   EXPECT_LE(std::filesystem::file_size("big.for"), 100U * 1024U);
 }

@@ -48,6 +48,7 @@ int status_of(int wait_status) {
         ::setuid(request.user->uid) != 0)
       ::_exit(125);
   }
+  for (const std::string& setting : request.env) ::putenv(const_cast<char*>(setting.c_str()));
   for (const auto& [resource, value] : request.limits) {
     const rlimit limit{value, value};
     if (::setrlimit(resource, &limit) != 0) ::_exit(125);

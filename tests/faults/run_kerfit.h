@@ -33,6 +33,7 @@ struct run_request {
   fs::path stdin_from{};                         // empty: /dev/null
   std::vector<std::pair<int, rlim_t>> limits{};  // setrlimit resource and value
   std::optional<user_ids> user{};                // run as this user
+  std::vector<std::string> env{};                // "NAME=value" added to the environment
   // Non-empty: a fresh tmpfs of this size ("64k") is mounted over `cwd` in a
   // mount namespace of kerfit's own, and what it holds when kerfit ends is
   // copied to `kept`.

@@ -1,0 +1,162 @@
+// A library loaded into kerfit with LD_PRELOAD (glibc systems) to place a
+// fault at an exact moment of a run, which no outside signal or limit can hit
+// reliably. Test code only. Set by the environment:
+//
+//   KERFIT_SHIM_INTERRUPT_AFTER_CREATE=N
+//       raises SIGINT just after the Nth successful exclusive create (an
+//       open with O_CREAT and O_EXCL): the file exists and kerfit has not yet
+//       heard back from the call that made it.
+//   KERFIT_SHIM_FAIL_ALLOCATION=N
+//       the Nth allocation (malloc, calloc or realloc) after main starts
+//       returns null with ENOMEM; every other one succeeds.
+//   KERFIT_SHIM_LOG_ALLOCATIONS=1
+//       writes "allocation N: SIZE" to standard error for each one counted,
+//       to see which allocations a run makes.
+//
+// Allocations before main (the loader's, the C++ runtime's own start) are not
+// counted: main is found by wrapping __libc_start_main.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* p, std::size_t size);
+void __libc_free(void* p);
+}
+
+namespace {
+
+using main_function = int (*)(int, char**, char**);
+using start_main_function = int (*)(main_function, int, char**, void (*)(), void (*)(), void (*)(),
+                                    void*);
+using open_function = int (*)(const char*, int, ...);
+using openat_function = int (*)(int, const char*, int, ...);
+
+long interrupt_after_create = 0;
+long fail_allocation = 0;
+bool log_allocations = false;
+
+std::atomic<long> creates{0};
+std::atomic<long> allocations{0};
+std::atomic<bool> main_started{false};
+
+main_function real_main = nullptr;
+open_function real_open = nullptr;
+open_function real_open64 = nullptr;
+openat_function real_openat = nullptr;
+openat_function real_openat64 = nullptr;
+
+long number_from(const char* name) {
+  const char* text = std::getenv(name);
+  return text != nullptr ? std::strtol(text, nullptr, 10) : 0;
+}
+
+// Resolved before main, so that no lookup allocates once allocations count.
+__attribute__((constructor)) void set_up() {
+  interrupt_after_create = number_from("KERFIT_SHIM_INTERRUPT_AFTER_CREATE");
+  fail_allocation = number_from("KERFIT_SHIM_FAIL_ALLOCATION");
+  log_allocations = number_from("KERFIT_SHIM_LOG_ALLOCATIONS") != 0;
+  real_open = reinterpret_cast<open_function>(dlsym(RTLD_NEXT, "open"));
+  real_open64 = reinterpret_cast<open_function>(dlsym(RTLD_NEXT, "open64"));
+  real_openat = reinterpret_cast<openat_function>(dlsym(RTLD_NEXT, "openat"));
+  real_openat64 = reinterpret_cast<openat_function>(dlsym(RTLD_NEXT, "openat64"));
+}
+
+int wrapped_main(int argc, char** argv, char** envp) {
+  main_started = true;
+  return real_main(argc, argv, envp);
+}
+
+// True when this allocation is to fail.
+bool allocation_fails(std::size_t size) {
+  if (!main_started) return false;
+  const long n = ++allocations;
+  if (log_allocations) {
+    char line[64];
+    const int len = std::snprintf(line, sizeof line, "allocation %ld: %zu\n", n, size);
+    if (len > 0) (void)!::write(2, line, static_cast<std::size_t>(len));
+  }
+  if (n != fail_allocation) return false;
+  errno = ENOMEM;
+  return true;
+}
+
+int after_open(int fd, int flags) {
+  if (fd >= 0 && (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL) &&
+      ++creates == interrupt_after_create)
+    ::raise(SIGINT);
+  return fd;
+}
+
+mode_t mode_of(int flags, va_list args) {
+  return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(args, mode_t) : 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+int __libc_start_main(main_function main, int argc, char** argv, void (*init)(), void (*fini)(),
+                      void (*rtld_fini)(), void* stack_end) {
+  real_main = main;
+  const auto real = reinterpret_cast<start_main_function>(dlsym(RTLD_NEXT, "__libc_start_main"));
+  return real(wrapped_main, argc, argv, init, fini, rtld_fini, stack_end);
+}
+
+void* malloc(std::size_t size) noexcept {
+  return allocation_fails(size) ? nullptr : __libc_malloc(size);
+}
+
+void* calloc(std::size_t count, std::size_t size) noexcept {
+  return allocation_fails(count * size) ? nullptr : __libc_calloc(count, size);
+}
+
+void* realloc(void* p, std::size_t size) noexcept {
+  return allocation_fails(size) ? nullptr : __libc_realloc(p, size);
+}
+
+void free(void* p) noexcept { __libc_free(p); }
+
+int open(const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = mode_of(flags, args);
+  va_end(args);
+  return after_open(real_open(path, flags, mode), flags);
+}
+
+int open64(const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = mode_of(flags, args);
+  va_end(args);
+  return after_open(real_open64(path, flags, mode), flags);
+}
+
+int openat(int dir, const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = mode_of(flags, args);
+  va_end(args);
+  return after_open(real_openat(dir, path, flags, mode), flags);
+}
+
+int openat64(int dir, const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = mode_of(flags, args);
+  va_end(args);
+  return after_open(real_openat64(dir, path, flags, mode), flags);
+}
+
+}  // extern "C"
