@@ -263,18 +263,21 @@ split_failure start_unit(split_run& split, const source_line& line, line_sink_ki
   return split_failure::none;
 }
 
+// Statements outside any unit that an END or a CONTAINS claims: after one
+// branch's END they are the rest of the last unit, whose file takes the held
+// lines under its own selection; otherwise the held lines begin a main
+// program without PROGRAM.
+split_failure claim_held_lines(split_run& split) {
+  if (split.conditionals.end_in_branch) {
+    resume_unit_selection(split, split.conditionals.branch_file_selected);
+    return flush_buffer(split);
+  }
+  return start_anonymous_prog_unit(split, anonymous_type::anonymous_main);
+}
+
 // An END outside any unit: the held lines and the END go to a file.
 split_failure end_outside_unit(split_run& split, const source_line& line, line_sink_kind& rest) {
-  if (split.conditionals.end_in_branch) {
-    // The other branches' end of the last unit: its file takes the held
-    // lines and this END, under that file's selection.
-    resume_unit_selection(split, split.conditionals.branch_file_selected);
-    if (const split_failure failure = flush_buffer(split); failed(failure)) return failure;
-  } else {
-    // The held lines and this END are a main program without PROGRAM.
-    const split_failure started = start_anonymous_prog_unit(split, anonymous_type::anonymous_main);
-    if (failed(started)) return started;
-  }
+  if (const split_failure failure = claim_held_lines(split); failed(failure)) return failure;
   if (const split_failure failure = write(split, line, rest); failed(failure)) return failure;
   return after_end_outside_unit(split);
 }
@@ -284,13 +287,7 @@ split_failure end_outside_unit(split_run& split, const source_line& line, line_s
 // the rest of the last unit, whose file takes them, as an END would.
 split_failure contains_outside_unit(split_run& split, const source_line& line,
                                     line_sink_kind& rest) {
-  if (split.conditionals.end_in_branch) {
-    resume_unit_selection(split.conditionals.branch_file_selected);
-    if (const split_failure failure = flush_buffer(split); failed(failure)) return failure;
-  } else {
-    const split_failure started = start_anonymous_prog_unit(split, anonymous_type::anonymous_main);
-    if (failed(started)) return started;
-  }
+  if (const split_failure failure = claim_held_lines(split); failed(failure)) return failure;
   if (const split_failure failure = write(split, line, rest); failed(failure)) return failure;
   open_unit(split);
   // Its kind is not known, so any END may end it; its CONTAINS is this line.
