@@ -1,7 +1,8 @@
 // The fixed-form line classifier, in two stages.
 //
 // Stage 0: a "#" in column 1 is a preprocessor line; #if, #ifdef, #ifndef
-// and #endif are conditional lines, any other is `other_line`.
+// and #endif are conditional lines, any other is `other_line`. So are fypp's
+// block directives, "#:" in column 1 or after blanks (conditional_line.h).
 //
 // Stage 1, the columns: comment characters in column 1 (C c * ! D d), a
 // label in columns 1 to 5, a continuation mark in column 6, and tab format
@@ -109,6 +110,16 @@ bool is_contains_fixed(std::string_view line, std::size_t pos) {
   return pos >= line.size() || line[pos] == '!';
 }
 
+// A line that holds no statement, or whose statement begins with no keyword:
+// a fypp directive indented by blanks («      #:endfor», «  #:if X») is one of
+// fypp's lines wherever its "#" stands, though to the column rules it is a
+// statement, a continuation line or text begun too early.
+line_type classify_indented_directive_fixed(std::string_view line) {
+  const std::size_t hash = template_directive_after_blanks(line);
+  if (hash == line.size()) return line_type::other_line;
+  return classify_conditional_line(line, hash);
+}
+
 // From just past an END: true for END IF, END DO, ENDFILE and the like, where
 // a word that can spell no keyword follows, so that none of the tests after
 // END can claim the line. (The end test reads a free-form lexeme there, which
@@ -188,7 +199,8 @@ line_type classify_after_end(std::string_view line, std::size_t& p, unit_name_fi
   std::size_t after_word = p;
   switch (first_opening_word_fixed(line, after_word)) {
     case opening_word::none:
-      return is_contains_fixed(line, p) ? line_type::contains_statement : line_type::other_line;
+      if (is_contains_fixed(line, p)) return line_type::contains_statement;
+      return classify_indented_directive_fixed(line);
     case opening_word::end:
       if (ends_a_construct(line, after_word)) return line_type::other_line;
       break;
@@ -202,7 +214,7 @@ line_type classify_after_end(std::string_view line, std::size_t& p, unit_name_fi
 line_type classify_line_fixed_from(std::string_view line, unit_name_field_t& name) {
   if (line[0] == '#') return classify_conditional_line(line, 0);
   std::size_t p = 0;
-  if (!statement_start(line, p)) return line_type::other_line;
+  if (!statement_start(line, p)) return classify_indented_directive_fixed(line);
   return classify_statement_text_fixed(line, p, name);
 }
 
