@@ -73,8 +73,10 @@ void take_name(std::string_view line, std::size_t pos, unit_name_field_t& name) 
 
 // Reads a fypp template name, «${k}$axpy», that begins at the first
 // significant character from `pos`, as written (template_name.h). Leaves the
-// name empty when none begins there.
-void take_template_name(std::string_view line, std::size_t pos, unit_name_field_t& name) {
+// name empty when none begins there. Out of line: seldom called, and kept out
+// of the unit statements' path.
+[[gnu::noinline]] void take_template_name(std::string_view line, std::size_t pos,
+                                          unit_name_field_t& name) {
   if (next_non_blank_non_comment(line, pos) != '$') return;
   const std::size_t end = template_name_end(line, pos, false);
   if (end == 0) return;
@@ -83,21 +85,11 @@ void take_template_name(std::string_view line, std::size_t pos, unit_name_field_
   name.len = static_cast<std::int32_t>(len);
 }
 
-// The unit name from `pos`, just past the keyword or the parent of a
-// submodule: the whole next lexeme when a letter follows, or a template.
-void take_name_after(std::string_view line, std::size_t pos, unit_name_field_t& name) {
-  if (is_next_lexeme_a_name(line, pos)) {
-    take_name(line, pos, name);
-  } else {
-    take_template_name(line, pos, name);
-  }
-}
-
 // Takes the name and kind that the unit keyword `keyword`, read from the
 // line up to `after` (past DATA for BLOCK DATA), delivers. The name is the
 // whole next lexeme when a letter follows the keyword: «SUBROUTINE foo; x =
-// 1» names «foo;». A submodule is named after the word that follows its
-// parent in parentheses: «SUBMODULE (ancestor:parent) name».
+// 1» names «foo;», or a fypp template. A submodule is named after the word
+// that follows its parent in parentheses: «SUBMODULE (ancestor:parent) name».
 void take_unit_keyword(std::string_view line, const token& keyword, std::size_t after,
                        unit_name_field_t& name) {
   name.len = 0;
@@ -106,12 +98,20 @@ void take_unit_keyword(std::string_view line, const token& keyword, std::size_t 
     std::size_t after_parent = after;
     token next;
     if (get_next_token_free(line, after_parent, next) && is_word(next, "(")) {
-      if (skip_parenthesised<get_next_token_free>(line, after_parent))
-        take_name_after(line, after_parent, name);
+      if (!skip_parenthesised<get_next_token_free>(line, after_parent)) return;
+      if (is_next_lexeme_a_name(line, after_parent)) {
+        take_name(line, after_parent, name);
+      } else {
+        take_template_name(line, after_parent, name);
+      }
       return;
     }
   }
-  take_name_after(line, after, name);
+  if (is_next_lexeme_a_name(line, after)) {
+    take_name(line, after, name);
+  } else {
+    take_template_name(line, after, name);
+  }
 }
 
 // True when the next token is the word MODULE used as a procedure prefix:

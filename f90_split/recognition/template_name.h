@@ -34,10 +34,9 @@ constexpr bool is_template_name_char(char c) {
 // "}$" and the name characters and further expressions that follow it;
 // `skip_blanks` lets blanks and tabs after the first expression stand
 // between them, as fixed form's vanishing blanks do. 0 when the first
-// expression is not closed on the line: then there is no name. A name
-// shorter than `line` may end in blanks that a caller drops.
-constexpr std::size_t template_name_end(std::string_view line, std::size_t pos,
-                                        bool skip_blanks) {
+// expression is not closed on the line: then there is no name. The name
+// never ends in blanks.
+constexpr std::size_t template_name_end(std::string_view line, std::size_t pos, bool skip_blanks) {
   if (!line.substr(pos).starts_with("${")) return 0;
   std::size_t end = template_expression_end(line, pos);
   if (end > line.size()) return 0;

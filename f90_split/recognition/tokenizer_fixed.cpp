@@ -166,9 +166,8 @@ void gather_name(std::string_view line, std::size_t pos, unit_name_field_t& name
 // fixed form.
 void gather_template_name(std::string_view line, std::size_t pos, unit_name_field_t& name) {
   if (!significant_char_at(line, pos) || line[pos] != '$') return;
-  std::size_t end = template_name_end(line, pos, true);
+  const std::size_t end = template_name_end(line, pos, true);
   if (end == 0) return;
-  while (is_blank(line[end - 1])) --end;
   const std::size_t len = std::min(end - pos, name.text.size());
   for (std::size_t i = 0; i < len; ++i) name.text[i] = line[pos + i];
   name.len = static_cast<std::int32_t>(len);
