@@ -299,7 +299,6 @@ TEST(ClassifyLineFixed, TemplateNames) {
       {"      SUBROUTINE ${K}$ AXPY (N)", start, "${K}$ AXPY"},
       {"      SUBROUTINE ${K}$GEMM_${T}$", start, "${K}$GEMM_${T}$"},
       {"      REAL*8 FUNCTION ${K}$DOT(X, Y)", start, "${K}$DOT"},
-      {"      SUBMODULE (M) ${K}$IMPL", start, "${K}$IMPL"},
       {"      PROGRAM ${P}$", start, "${P}$"},
       {"      SUBROUTINE ${K", other, ""},  // the expression is not closed
       {"      SUBROUTINE $K", other, ""},

@@ -88,8 +88,8 @@ void take_name(std::string_view line, std::size_t pos, unit_name_field_t& name) 
 // Takes the name and kind that the unit keyword `keyword`, read from the
 // line up to `after` (past DATA for BLOCK DATA), delivers. The name is the
 // whole next lexeme when a letter follows the keyword: «SUBROUTINE foo; x =
-// 1» names «foo;», or a fypp template. A submodule is named after the word
-// that follows its parent in parentheses: «SUBMODULE (ancestor:parent) name».
+// 1» names «foo;». A submodule is named after the word that follows its
+// parent in parentheses: «SUBMODULE (ancestor:parent) name».
 void take_unit_keyword(std::string_view line, const token& keyword, std::size_t after,
                        unit_name_field_t& name) {
   name.len = 0;
@@ -98,15 +98,13 @@ void take_unit_keyword(std::string_view line, const token& keyword, std::size_t 
     std::size_t after_parent = after;
     token next;
     if (get_next_token_free(line, after_parent, next) && is_word(next, "(")) {
-      if (!skip_parenthesised<get_next_token_free>(line, after_parent)) return;
-      if (is_next_lexeme_a_name(line, after_parent)) {
+      if (skip_parenthesised<get_next_token_free>(line, after_parent) &&
+          is_next_lexeme_a_name(line, after_parent))
         take_name(line, after_parent, name);
-      } else {
-        take_template_name(line, after_parent, name);
-      }
       return;
     }
   }
+  // A name that is no lexeme may be a fypp template: «SUBROUTINE ${k}$axpy».
   if (is_next_lexeme_a_name(line, after)) {
     take_name(line, after, name);
   } else {

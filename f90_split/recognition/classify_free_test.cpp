@@ -250,7 +250,6 @@ TEST(ClassifyLineFree, TemplateNames) {
       {"subroutine ${ prefix + 'x' }$ (a)", start, "${ prefix + 'x' }$"},
       {"subroutine ${k}$", start, "${k}$"},
       {"program ${p}$", start, "${p}$"},
-      {"submodule (m) ${k}$impl", start, "${k}$impl"},
       {"subroutine axpy_${k}$(x)", start, "axpy_${k}$"},  // begins with a letter
       {"subroutine ${k", other, ""},
       {"subroutine ${k}", other, ""},

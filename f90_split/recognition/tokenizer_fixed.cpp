@@ -302,13 +302,8 @@ bool is_prog_unit_keyword_fixed(std::string_view line, std::size_t& pos, unit_na
     std::size_t look = after;
     if (significant_char_at(line, look) && line[look] == '(') {
       ++look;
-      if (skip_parenthesised<get_next_token_fixed>(line, look)) {
-        if (next_is_alpha(line, look)) {
-          gather_name(line, look, name);
-        } else {
-          gather_template_name(line, look, name);
-        }
-      }
+      if (skip_parenthesised<get_next_token_fixed>(line, look) && next_is_alpha(line, look))
+        gather_name(line, look, name);
       return true;
     }
   }

@@ -506,51 +506,6 @@ TEST_F(Split, CutsInPreprocessedCodeAndAroundUnseenUnitStatements) {
   }
 }
 
-// Each of fypp's block directive pairs keeps the file of a unit that ends
-// inside it open up to its closing directive, in both forms; the unit after
-// it gets a file of its own.
-TEST_F(Split, EachFyppBlockKeepsAUnitsFileOpenToItsEnd) {
-  struct directive_pair {
-    std::string_view opener;
-    std::string_view closer;
-  };
-  constexpr directive_pair pairs[] = {
-      {"#:if defined('X')", "#:endif"},  {"#:for k in KINDS", "#:endfor"},
-      {"#:def gen(k)", "#:enddef gen"},  {"#:block WRAP", "#:endblock WRAP"},
-      {"#:call WRAP(n=2)", "#:endcall"}, {"#:mute", "#:endmute"},
-      {"#: if X", "#:\t endif"},
-  };
-  for (const directive_pair& pair : pairs) {
-    for (const bool free_form : {false, true}) {
-      SCOPED_TRACE(::testing::Message() << pair.opener << (free_form ? " (free)" : " (fixed)"));
-      testing::scratch_dir run_dir;
-      SetUp();
-      cmd_options.free_form = free_form;
-      const std::string indent = free_form ? "" : "      ";
-      // In fixed form the closer stands after blanks, the opener in column 1.
-      const std::string block = std::string(pair.opener) + "\n" + indent + "subroutine a\n" +
-                                indent + "end\n" + indent + "subroutine b\n" + indent + "end\n" +
-                                "   " + std::string(pair.closer) + "\n";
-      const std::string after = indent + "subroutine c\n" + indent + "end\n";
-      split(block + after);
-      const std::string ext = free_form ? ".f90" : ".for";
-      EXPECT_EQ(testing::files_made(), (std::vector<std::string>{"a" + ext, "c" + ext}));
-      EXPECT_EQ(testing::read_file("a" + ext), block);
-      EXPECT_EQ(testing::read_file("c" + ext), after);
-    }
-  }
-}
-
-// A unit named by a template has no name of its own: no -e name selects it.
-TEST_F(Split, NoENameSelectsATemplatedUnit) {
-  cmd_options.free_form = true;
-  add_e("${k}$a");
-  add_e("b");
-  split("subroutine ${k}$a\nend\nsubroutine b\nend\n");
-  EXPECT_EQ(testing::files_made(), (std::vector<std::string>{"b.f90"}));
-  EXPECT_EQ(testing::read_file("b.f90"), "subroutine b\nend\n");
-}
-
 // Past the levels whose kind is kept, levels are still counted: any END
 // closes one and the unit still ends at its own END.
 TEST_F(Split, ContainedUnitsDeeperThanTheKeptLevels) {
@@ -601,6 +556,51 @@ TEST_F(Split, JoinedLinesFollowTheSelectionOfTheFileTheyJoin) {
     EXPECT_TRUE(cmd_options.unit_name_found[0]);
     EXPECT_FALSE(cmd_options.unit_name_found[1]);  // b only joined a's file
   }
+}
+
+// Each of fypp's block directive pairs keeps the file of a unit that ends
+// inside it open up to its closing directive, in both forms; the unit after
+// it gets a file of its own.
+TEST_F(Split, EachFyppBlockKeepsAUnitsFileOpenToItsEnd) {
+  struct directive_pair {
+    std::string_view opener;
+    std::string_view closer;
+  };
+  constexpr directive_pair pairs[] = {
+      {"#:if defined('X')", "#:endif"},  {"#:for k in KINDS", "#:endfor"},
+      {"#:def gen(k)", "#:enddef gen"},  {"#:block WRAP", "#:endblock WRAP"},
+      {"#:call WRAP(n=2)", "#:endcall"}, {"#:mute", "#:endmute"},
+      {"#: if X", "#:\t endif"},
+  };
+  for (const directive_pair& pair : pairs) {
+    for (const bool free_form : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << pair.opener << (free_form ? " (free)" : " (fixed)"));
+      testing::scratch_dir run_dir;
+      SetUp();
+      cmd_options.free_form = free_form;
+      const std::string indent = free_form ? "" : "      ";
+      // In fixed form the closer stands after blanks, the opener in column 1.
+      const std::string block = std::string(pair.opener) + "\n" + indent + "subroutine a\n" +
+                                indent + "end\n" + indent + "subroutine b\n" + indent + "end\n" +
+                                "   " + std::string(pair.closer) + "\n";
+      const std::string after = indent + "subroutine c\n" + indent + "end\n";
+      split(block + after);
+      const std::string ext = free_form ? ".f90" : ".for";
+      EXPECT_EQ(testing::files_made(), (std::vector<std::string>{"a" + ext, "c" + ext}));
+      EXPECT_EQ(testing::read_file("a" + ext), block);
+      EXPECT_EQ(testing::read_file("c" + ext), after);
+    }
+  }
+}
+
+// A unit named by a template has no name of its own: no -e name selects it.
+TEST_F(Split, NoENameSelectsATemplatedUnit) {
+  cmd_options.free_form = true;
+  add_e("${k}$a");
+  add_e("b");
+  split("subroutine ${k}$a\nend\nsubroutine b\nend\n");
+  EXPECT_EQ(testing::files_made(), (std::vector<std::string>{"b.f90"}));
+  EXPECT_EQ(testing::read_file("b.f90"), "subroutine b\nend\n");
 }
 
 // Input and output failures end the run: the split stops where the failure
