@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS=0
 
-bash scripts/ensure-packages.sh cmake make python3 gfortran binutils googletest \
+bash scripts/ensure-packages.sh cmake make python3 gfortran binutils fypp googletest \
   g++-mingw-w64-x86-64-posix wine wine64
 build=${KERFIT_BUILD_DIR:-build-windows}
 case $build in /*) ;; *) build=$PWD/$build ;; esac

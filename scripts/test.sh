@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/ensure-packages.sh cmake make g++ libgtest-dev python3 gfortran binutils
+bash scripts/ensure-packages.sh cmake make g++ libgtest-dev python3 gfortran binutils fypp
 build=${KERFIT_BUILD_DIR:-build-test}
 # shellcheck disable=SC2086
 cmake -S . -B "$build" -DKERFIT_WERROR=ON ${KERFIT_CMAKE_ARGS:-} >/dev/null

@@ -1,7 +1,8 @@
 // The fixed-form line classifier, in two stages.
 //
 // Stage 0: a "#" in column 1 is a preprocessor line; #if, #ifdef, #ifndef
-// and #endif are conditional lines, any other is `other_line`.
+// and #endif are conditional lines, any other is `other_line`. So are fypp's
+// block directives, "#:" in column 1 or after blanks (conditional_line.h).
 //
 // Stage 1, the columns: comment characters in column 1 (C c * ! D d), a
 // label in columns 1 to 5, a continuation mark in column 6, and tab format
@@ -51,7 +52,12 @@ bool first_six_blank(std::string_view line) {
 }
 
 // Where the statement text of an initial line begins, or false for a line
-// that holds no statement (comment, blank, label only, continuation).
+// that holds no statement (comment, blank, label only, continuation). A line
+// whose columns 1 to 6 hold something else than blanks, a label and a
+// continuation mark is false with `start` on that character, which may be
+// the "#" of an indented fypp directive; a line whose tab is followed by a
+// continuation digit or nothing is false with `start` after the tab, and any
+// other false line leaves `start` alone.
 bool statement_start(std::string_view line, std::size_t& start) {
   const std::size_t len = line.size();
   if (len == 0 || is_marked_comment_fixed(line)) return false;
@@ -81,7 +87,10 @@ bool statement_start(std::string_view line, std::size_t& start) {
   // 6, or text that began too early or a second label after a blank in
   // columns 1 to 5: never a statement.
   const char c = line[col];
-  if (c != ' ' && c != '0' && c != '\t') return false;
+  if (c != ' ' && c != '0' && c != '\t') {
+    start = col;
+    return false;
+  }
   start = col + 1;
   return start < len;
 }
@@ -107,6 +116,16 @@ bool is_contains_fixed(std::string_view line, std::size_t pos) {
   }
   next_non_blank_non_comment(line, pos);
   return pos >= line.size() || line[pos] == '!';
+}
+
+// A line that holds no statement, or whose statement begins with no keyword:
+// a fypp directive indented by blanks («      #:endfor», «  #:if X») is one of
+// fypp's lines wherever its "#" stands, though to the column rules it is a
+// statement, a continuation line or text begun too early.
+line_type classify_indented_directive_fixed(std::string_view line) {
+  const std::size_t hash = template_directive_after_blanks(line);
+  if (hash == line.size()) return line_type::other_line;
+  return classify_conditional_line(line, hash);
 }
 
 // From just past an END: true for END IF, END DO, ENDFILE and the like, where
@@ -188,6 +207,10 @@ line_type classify_after_end(std::string_view line, std::size_t& p, unit_name_fi
   std::size_t after_word = p;
   switch (first_opening_word_fixed(line, after_word)) {
     case opening_word::none:
+      // The look stopped at the first significant byte, or further on in a
+      // word: only a "#" there can begin a fypp directive.
+      if (after_word < line.size() && line[after_word] == '#')
+        return classify_indented_directive_fixed(line);
       return is_contains_fixed(line, p) ? line_type::contains_statement : line_type::other_line;
     case opening_word::end:
       if (ends_a_construct(line, after_word)) return line_type::other_line;
@@ -202,7 +225,12 @@ line_type classify_after_end(std::string_view line, std::size_t& p, unit_name_fi
 line_type classify_line_fixed_from(std::string_view line, unit_name_field_t& name) {
   if (line[0] == '#') return classify_conditional_line(line, 0);
   std::size_t p = 0;
-  if (!statement_start(line, p)) return line_type::other_line;
+  if (!statement_start(line, p)) {
+    // Column 1 holds no "#" here: p is 0, or where the column rules stopped
+    // (past the end after a tab that ends the line).
+    if (p >= line.size() || line[p] != '#') return line_type::other_line;
+    return classify_indented_directive_fixed(line);
+  }
   return classify_statement_text_fixed(line, p, name);
 }
 

@@ -260,6 +260,57 @@ TEST(ClassifyLineFixed, ConditionalLines) {
   check_table(cases);
 }
 
+// fypp's directives: "#:" in column 1 or after blanks and tabs, whatever
+// the column rules would make of the line; a label before it makes it text.
+TEST(ClassifyLineFixed, TemplateDirectives) {
+  // clang-format off
+  constexpr classify_case cases[] = {
+      {"#:if defined('WITH_QP')", cond_start, ""},
+      {"      #:for k in KINDS", cond_start, ""},
+      {"  #:def ASSERT(cond)", cond_start, ""},   // text begun too early
+      {"     #:block DEBUG_CODE", cond_start, ""},  // "#" in column 6, the continuation column
+      {"\t#:call REPEAT(3)", cond_start, ""},
+      {"         #: mute", cond_start, ""},
+      {"#:endif", cond_end, ""},
+      {"      #:endfor", cond_end, ""},
+      {"   #:enddef ASSERT", cond_end, ""},
+      {"\t\t#:endblock", cond_end, ""},
+      {"      #:endcall REPEAT", cond_end, ""},
+      {"#:endmute", cond_end, ""},
+      {"      #:else", other, ""},
+      {"#:elif X", other, ""},
+      {"      #:set KINDS = ['sp', 'dp']", other, ""},
+      {"#:include 'common.fypp'", other, ""},
+      {"      #:end if", other, ""},
+      {"100   #:if X", other, ""},
+      {"C     #:if X", other, ""},
+      {"      X = 1 #:if", other, ""},
+      {"      $:gen('s')", other, ""},
+      {"      @:ASSERT(N > 0)", other, ""},
+  };
+  // clang-format on
+  check_table(cases);
+}
+
+// A unit name that begins with a fypp expression is read through its "}$"
+// and what follows in the name, as written.
+TEST(ClassifyLineFixed, TemplateNames) {
+  // clang-format off
+  constexpr classify_case cases[] = {
+      {"      SUBROUTINE ${K}$AXPY(N, A, X, Y)", start, "${K}$AXPY"},
+      {"      SUBROUTINE ${K}$ AXPY (N)", start, "${K}$ AXPY"},
+      {"      SUBROUTINE ${K}$GEMM_${T}$", start, "${K}$GEMM_${T}$"},
+      {"      REAL*8 FUNCTION ${K}$DOT(X, Y)", start, "${K}$DOT"},
+      {"      PROGRAM ${P}$", start, "${P}$"},
+      {"      SUBROUTINE ${K", other, ""},  // the expression is not closed
+      {"      SUBROUTINE $K", other, ""},
+      {"      END SUBROUTINE ${K}$AXPY", unit_end, ""},
+      {"      CALL ${K}$AXPY(N)", other, ""},
+  };
+  // clang-format on
+  check_table(cases);
+}
+
 TEST(ClassifyLineFixed, UnitKinds) {
   struct kind_case {
     std::string_view line;

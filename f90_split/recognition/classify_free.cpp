@@ -3,9 +3,11 @@
 //
 //   blank / comment line                   other_line
 //   #if, #ifdef, #ifndef / #endif          conditional_start / conditional_end
+//   fypp's #:if, #:for... / #:endif...     conditional_start / conditional_end
 //   any other "#" line                     other_line
 //   [label] unit keyword [name]            prog_unit_start (PROGRAM and
-//                                          BLOCK DATA also without a name)
+//                                          BLOCK DATA also without a name;
+//                                          a name may be a fypp template)
 //   INTERFACE, ABSTRACT INTERFACE          interface_start
 //   one-word unit end (ENDSUBROUTINE...)   prog_unit_end
 //   ENDINTERFACE                           interface_end
@@ -22,11 +24,13 @@
 // `block_data_seen` on every token it reads, also on tokens only looked at.
 #include "f90_split/recognition/classify_free.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
 #include "f90_split/recognition/char_classes.h"
 #include "f90_split/recognition/conditional_line.h"
+#include "f90_split/recognition/template_name.h"
 #include "f90_split/recognition/token.h"
 #include "f90_split/recognition/token_scan.h"
 #include "f90_split/recognition/tokenizer_free.h"
@@ -67,6 +71,20 @@ void take_name(std::string_view line, std::size_t pos, unit_name_field_t& name) 
   name.len = tok.text.len;
 }
 
+// Reads a fypp template name, «${k}$axpy», that begins at the first
+// significant character from `pos`, as written (template_name.h). Leaves the
+// name empty when none begins there. Out of line: seldom called, and kept out
+// of the unit statements' path.
+[[gnu::noinline]] void take_template_name(std::string_view line, std::size_t pos,
+                                          unit_name_field_t& name) {
+  if (next_non_blank_non_comment(line, pos) != '$') return;
+  const std::size_t end = template_name_end(line, pos, false);
+  if (end == 0) return;
+  const std::size_t len = std::min(end - pos, name.text.size());
+  for (std::size_t i = 0; i < len; ++i) name.text[i] = line[pos + i];
+  name.len = static_cast<std::int32_t>(len);
+}
+
 // Takes the name and kind that the unit keyword `keyword`, read from the
 // line up to `after` (past DATA for BLOCK DATA), delivers. The name is the
 // whole next lexeme when a letter follows the keyword: «SUBROUTINE foo; x =
@@ -89,7 +107,12 @@ void take_unit_keyword(std::string_view line, const token& keyword, std::size_t 
       return;
     }
   }
-  if (is_next_lexeme_a_name(line, after)) take_name(line, after, name);
+  // A name that is no lexeme may be a fypp template: «SUBROUTINE ${k}$axpy».
+  if (is_next_lexeme_a_name(line, after)) {
+    take_name(line, after, name);
+  } else {
+    take_template_name(line, after, name);
+  }
 }
 
 // True when the next token is the word MODULE used as a procedure prefix:

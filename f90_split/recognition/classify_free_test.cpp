@@ -187,6 +187,82 @@ TEST(ClassifyLineFree, ConditionalLines) {
   check_table(std::begin(cases), std::end(cases));
 }
 
+// fypp's directives in their line form: the block directives open and close
+// as conditionals do, the others are ordinary lines.
+TEST(ClassifyLineFree, TemplateDirectives) {
+  // clang-format off
+  constexpr classify_case cases[] = {
+      {"#:if DEBUG > 0", cond_start, ""},
+      {"#: if DEBUG > 0", cond_start, ""},
+      {"  #:for k in KINDS", cond_start, ""},
+      {"#:def ASSERT(cond)", cond_start, ""},
+      {"#:block DEBUG_CODE", cond_start, ""},
+      {"\t#:call REPEAT(repeat=3)", cond_start, ""},
+      {"#:mute", cond_start, ""},
+      {"#:if a > b &", cond_start, ""},  // continued on the next line
+      {"#:if&", cond_start, ""},
+      {"#:if x\r", cond_start, ""},
+      {"#:endif", cond_end, ""},
+      {"    #:endfor", cond_end, ""},
+      {"#:enddef ASSERT", cond_end, ""},
+      {"#:endblock DEBUG_CODE", cond_end, ""},
+      {"#:\tendcall", cond_end, ""},
+      {"#:endmute", cond_end, ""},
+      {"#:endif\r", cond_end, ""},
+      {"#:else", other, ""},
+      {"#:elif DEBUG > 1", other, ""},
+      {"#:set KINDS = ['sp', 'dp']", other, ""},
+      {"#:include 'common.fypp'", other, ""},
+      {"#:contains", other, ""},
+      {"#:nextarg", other, ""},
+      {"#:del X", other, ""},
+      {"#:global X", other, ""},
+      {"#:stop 'no'", other, ""},
+      {"#:assert X > 0", other, ""},
+      {"#:end if", other, ""},  // fypp knows no such directive
+      {"#:ENDIF", other, ""},
+      {"#:If X", other, ""},
+      {"#:ifx", other, ""},
+      {"#:endfor_x", other, ""},
+      {"# :if X", other, ""},
+      {"#:", other, ""},
+      {"#{if X}#a#{endif}#", other, ""},  // the inline form stays on its line
+      {"#! a fypp comment", other, ""},
+      {"$:gen('s')", other, ""},
+      {"@:ASSERT(n > 0)", other, ""},
+      {"x = 1 #:if", other, ""},
+  };
+  // clang-format on
+  check_table(std::begin(cases), std::end(cases));
+}
+
+// A unit name that begins with a fypp expression is read through its "}$"
+// and the name characters and expressions after it, as written.
+TEST(ClassifyLineFree, TemplateNames) {
+  // clang-format off
+  constexpr classify_case cases[] = {
+      {"subroutine ${k}$axpy(n, a, x, y)", start, "${k}$axpy"},
+      {"SUBROUTINE ${K}$Axpy", start, "${K}$Axpy"},
+      {"pure function ${k}$dot(x, y) result(r)", start, "${k}$dot"},
+      {"real(${k}$) function ${k}$nrm2(x)", start, "${k}$nrm2"},
+      {"module ${name}$_mod", start, "${name}$_mod"},
+      {"subroutine ${k}$gemm_${t}$(a)", start, "${k}$gemm_${t}$"},
+      {"subroutine ${ prefix + 'x' }$ (a)", start, "${ prefix + 'x' }$"},
+      {"subroutine ${k}$", start, "${k}$"},
+      {"program ${p}$", start, "${p}$"},
+      {"subroutine axpy_${k}$(x)", start, "axpy_${k}$"},  // begins with a letter
+      {"subroutine ${k", other, ""},
+      {"subroutine ${k}", other, ""},
+      {"subroutine $k", other, ""},
+      {"end subroutine ${k}$axpy", end, ""},
+      {"module procedure ${k}$axpy", other, ""},
+      {"call ${k}$axpy(n)", other, ""},
+      {"${k}$ = 1", other, ""},
+  };
+  // clang-format on
+  check_table(std::begin(cases), std::end(cases));
+}
+
 struct kind_case {
   std::string_view line;
   line_type type;

@@ -1,10 +1,11 @@
 // Both line classifiers on arbitrary bytes: every line gets one of the eight
 // line types, a name never longer than the line and lower-case where it is a
-// letter, and nothing beyond the end of the line is read. Lines come from a
-// fixed-seed generator, so a failure reproduces; run these in the sanitizer
-// build too (KERFIT_SANITIZE=ON), where a read past a line's exact-size copy
-// is reported at once. That classifying takes no heap memory is tested in
-// classify_allocation_test.cpp, an executable of its own.
+// letter (a fypp template name as written), and nothing beyond the end of the
+// line is read. Lines come from a fixed-seed generator, so a failure
+// reproduces; run these in the sanitizer build too (KERFIT_SANITIZE=ON), where
+// a read past a line's exact-size copy is reported at once. That classifying
+// takes no heap memory is tested in classify_allocation_test.cpp, an
+// executable of its own.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -18,6 +19,7 @@
 #include "f90_split/recognition/classify_free.h"
 #include "f90_split/recognition/random_lines.h"
 #include "f90_split/recognition/recognition_test_util.h"
+#include "f90_split/recognition/template_name.h"
 
 namespace kerfit {
 namespace {
@@ -61,7 +63,10 @@ void check_line(classifier classify, std::string_view line) {
   EXPECT_TRUE(is_line_type(expected.type)) << static_cast<std::int32_t>(expected.type);
   EXPECT_GE(expected.name_len, 0);
   EXPECT_LE(static_cast<std::size_t>(expected.name_len), line.size());
-  for (char c : expected.name) EXPECT_FALSE(c >= 'A' && c <= 'Z') << expected.name;
+  // A fypp template name is kept as written.
+  if (!is_template_name(expected.name)) {
+    for (char c : expected.name) EXPECT_FALSE(c >= 'A' && c <= 'Z') << expected.name;
+  }
 
   for (std::string_view tail : tails) {
     std::string padded(line);
@@ -97,6 +102,8 @@ const std::string chosen_lines[] = {
     std::string("\0subroutine s", 13), "\t\t\t", "((((((((", "))))))))", "*****&&&&&!!!!!",
     "&", "!", "#", "(", "end(", "block", "endblock", "submodule((((", "submodule)x",
     "module", "module module module", "\xFF\xFE\x80 function \xE9",
+    "subroutine ${", "subroutine ${}$", "subroutine ${k}$${", "      SUBROUTINE ${K}$ X ${",
+    "submodule (p) ${", "#:", "  #:", "      #:", "#:\tenddef", "     #:if",
 };
 // clang-format on
 

@@ -33,7 +33,7 @@ class line_source {
         "REAL", "DOUBLE", "PRECISION", "CHARACTER", "TYPE", "CLASS", "RECURSIVE", "integer",
         "(", ")", "*", "!", "&", "'", "\"", ";", ":", "::", "=", ",", "0", "1", "9", "X", "foo",
         "C", "#", "ifdef", "endif", "CONTAINS", std::string_view("\0", 1), "\xff", "\x80",
-        "&&&", "((((", "****", "!!!",
+        "&&&", "((((", "****", "!!!", "${", "}$", "#:", "for", "enddef",
     };
     // clang-format on
     const std::size_t target = below(max_len + 1);

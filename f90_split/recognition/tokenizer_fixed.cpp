@@ -10,11 +10,13 @@
 // and move it only when they succeed.
 #include "f90_split/recognition/tokenizer_fixed.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
 #include "f90_split/recognition/char_classes.h"
 #include "f90_split/recognition/keyword_set.h"
+#include "f90_split/recognition/template_name.h"
 #include "f90_split/recognition/token_scan.h"
 #include "f90_split/recognition/tokenizer_free.h"
 #include "f90_split/recognition/unit_kind.h"
@@ -155,6 +157,20 @@ void gather_name(std::string_view line, std::size_t pos, unit_name_field_t& name
   } while (len < name_field && significant_char_at(line, pos) &&
            class_of(line[pos]) != char_class::paren_star);
   name.len = len;
+}
+
+// Gathers a fypp template name, «${K}$AXPY», that begins at the first
+// significant character from `pos`, as written: case and blanks kept, since
+// the expression is fypp's, not Fortran's (template_name.h). Blanks may stand
+// between the expression and the name characters after it, as everywhere in
+// fixed form.
+void gather_template_name(std::string_view line, std::size_t pos, unit_name_field_t& name) {
+  if (!significant_char_at(line, pos) || line[pos] != '$') return;
+  const std::size_t end = template_name_end(line, pos, true);
+  if (end == 0) return;
+  const std::size_t len = std::min(end - pos, name.text.size());
+  for (std::size_t i = 0; i < len; ++i) name.text[i] = line[pos + i];
+  name.len = static_cast<std::int32_t>(len);
 }
 
 }  // namespace
@@ -298,7 +314,11 @@ bool is_unit_keyword_fixed(std::string_view line, std::size_t& pos, unit_name_fi
   }
   // One column beyond the one after the keyword: that one is a blank or a tab
   // whenever anything follows.
-  if (next_is_alpha(line, after + 1)) gather_name(line, after, name);
+  if (next_is_alpha(line, after + 1)) {
+    gather_name(line, after, name);
+  } else {
+    gather_template_name(line, after, name);
+  }
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include "f90_split/front_end/message.h"
 #include "f90_split/front_end/signals.h"
 #include "f90_split/recognition/char_classes.h"
+#include "f90_split/recognition/template_name.h"
 #include "f90_split/splitting/file_naming.h"
 #include "f90_split/splitting/line_input.h"
 #include "f90_split/splitting/split_run.h"
@@ -91,20 +92,10 @@ split_failure open_out_file(split_run& split, std::string_view name, std::string
   return split_failure::none;
 }
 
-}  // namespace
-
-split_failure start_prog_unit(split_run& split, std::string_view name) {
-  // A new unit ends the wait for trailing lines, whether it is selected or not.
-  if (split.output.parked) {
-    if (const split_failure failure = close_or_fail(split); failed(failure)) return failure;
-  }
-  if (name.empty()) return start_anonymous_prog_unit(split, anonymous_type::prog_unit_start);
-  const split_failure opened = open_out_file(split, name, name, anonymous_type::prog_unit_start);
-  if (failed(opened)) return opened;
-  return flush_buffer(split);
-}
-
-split_failure start_anonymous_prog_unit(split_run& split, anonymous_type type) {
+// Starts a unit with no name of its own under a generated name; `label` is
+// how its notice names it, empty for the base word's label.
+split_failure start_unnamed_prog_unit(split_run& split, anonymous_type type,
+                                      std::string_view label) {
   if (split.output.parked) {
     if (const split_failure failure = close_or_fail(split); failed(failure)) return failure;
   }
@@ -116,9 +107,30 @@ split_failure start_anonymous_prog_unit(split_run& split, anonymous_type type) {
   }
   const std::optional<generated_base> base = base_for(type);
   if (!base) return split_failure::unknown_anonymous_type;
-  const split_failure opened = open_out_file(split, {}, base->label, type);
+  const split_failure opened = open_out_file(split, {}, label.empty() ? base->label : label, type);
   if (failed(opened)) return opened;
   return flush_buffer(split);
+}
+
+}  // namespace
+
+split_failure start_prog_unit(split_run& split, std::string_view name) {
+  // A new unit ends the wait for trailing lines, whether it is selected or not.
+  if (split.output.parked) {
+    if (const split_failure failure = close_or_fail(split); failed(failure)) return failure;
+  }
+  if (name.empty()) return start_anonymous_prog_unit(split, anonymous_type::prog_unit_start);
+  // A template's name is fypp's to make: no file can be named after it, and
+  // no -e name can select it.
+  if (is_template_name(name))
+    return start_unnamed_prog_unit(split, anonymous_type::prog_unit_start, name);
+  const split_failure opened = open_out_file(split, name, name, anonymous_type::prog_unit_start);
+  if (failed(opened)) return opened;
+  return flush_buffer(split);
+}
+
+split_failure start_anonymous_prog_unit(split_run& split, anonymous_type type) {
+  return start_unnamed_prog_unit(split, type, {});
 }
 
 split_failure close_out_file(split_run& split) {

@@ -17,7 +17,8 @@ namespace kerfit {
 struct split_run;  // split_run.h
 
 // Starts the unit of a unit statement, with the classifier's lower-case unit
-// name; an empty `name` means the statement has none.
+// name; an empty `name` means the statement has none. A fypp template name
+// («${k}$axpy», as written) gets a generated name, and the notice shows it.
 split_failure start_prog_unit(split_run& split, std::string_view name);
 
 // Starts a unit with no name of its own: an unnamed unit statement

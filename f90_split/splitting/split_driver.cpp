@@ -54,7 +54,10 @@
 // under #ifdef, alternatives of one unit under #if / #else, and a group of
 // units under one conditional each make one file. The unit's END that closes
 // a file while a conditional is open leaves it kept_open: the file takes
-// every line up to the #endif that closes the last conditional.
+// every line up to the #endif that closes the last conditional. fypp's block
+// directives count the same way, in the same count: the units a #:for
+// generates, a unit under #:if and a #:def whose body is a unit each make
+// one file, which ends at the #:endfor, #:endif or #:enddef.
 //
 // A unit statement the classifier cannot see (its name on a continuation
 // line, a macro before its keyword) still ends with an END that names its

@@ -267,6 +267,7 @@ TEST_F(Split, NoLineIsLostOrDoubledOnGluedInputs) {
 struct piece {
   std::string_view file;  // empty: no further piece
   int lines;
+  std::string_view label{};  // what the notice names the unit by, when not its file
 };
 
 enum class source_form : std::uint8_t { fixed, free };
@@ -474,6 +475,50 @@ constexpr cut_case cut_cases[] = {
      {{{"s.for", 4}, {"main000.for", 2}}}},
     {"not when the conditional was opened before the unit statement", in_free,
      "#ifdef A\nsubroutine s\nend\n#endif\nx = 1\nend\n", {{{"s.f90", 4}, {"main000.f90", 2}}}},
+
+    // fypp's block directives are conditionals too; a unit named by a
+    // template gets a generated name, labelled with the template.
+    {"a #:for holding two templated units", in_free,
+     "#:for k in ['s', 'd']\nsubroutine ${k}$axpy(n)\nend subroutine ${k}$axpy\n! scale\n"
+     "subroutine ${k}$scal(n)\nx = 1\nend subroutine\n#:endfor\nsubroutine c\nend\n",
+     {{{"zzz000.f90", 8, "${k}$axpy"}, {"c.f90", 2}}}},
+    {"a #:for holding two templated units", in_fixed,
+     "#:for K in ['S', 'D']\n      SUBROUTINE ${K}$AXPY(N)\n      END\nC     scale\n"
+     "      SUBROUTINE ${K}$SCAL(N)\n      END\n      #:endfor\n      SUBROUTINE C\n      END\n",
+     {{{"zzz000.for", 7, "${K}$AXPY"}, {"c.for", 2}}}},
+    {"a #:def whose body is a unit, called before the next unit", in_free,
+     "#:def gen(k)\nsubroutine ${k}$gen\nend subroutine\n#:enddef gen\n$:gen('s')\n"
+     "subroutine b\nend\n",
+     {{{"zzz000.f90", 4, "${k}$gen"}, {"b.f90", 3}}}},
+    {"nested blocks close the file at the outermost", in_free,
+     "#:if defined('X')\n  #:for k in KINDS\nfunction ${k}$f()\nend function\n  #:endfor\n"
+     "subroutine c\nend\n#:endif\nsubroutine d\nend\n",
+     {{{"zzz000.f90", 8, "${k}$f"}, {"d.f90", 2}}}},
+    {"nested blocks close the file at the outermost", in_fixed,
+     "      #:if defined('X')\n  #:for K in KINDS\n      FUNCTION ${K}$F()\n      END\n"
+     "     #:endfor\n      SUBROUTINE C\n      END\n#:endif\n      SUBROUTINE D\n      END\n",
+     {{{"zzz000.for", 8, "${K}$F"}, {"d.for", 2}}}},
+    {"fypp blocks and C conditionals are one count", in_free,
+     "#:if X\nsubroutine a\nend\n#ifdef Y\nsubroutine b\nend\n#endif\n#:endif\nsubroutine c\n"
+     "end\n",
+     {{{"a.f90", 8}, {"c.f90", 2}}}},
+    {"a directive continued on the next line", in_free,
+     "#:if defined('A') &\n    & and defined('B')\nsubroutine a\nend\n#:endif\nsubroutine b\n"
+     "end\n",
+     {{{"a.f90", 5}, {"b.f90", 2}}}},
+    {"#:else, #:elif and #:set change nothing", in_free,
+     "subroutine a\n#:if X\n#:elif Y\n#:else\n#:set Z = 1\n#:endif\nend\nsubroutine b\nend\n",
+     {{{"a.f90", 7}, {"b.f90", 2}}}},
+    {"templated procedures of a module stay in its file", in_free,
+     "module m\ncontains\n#:for k in KINDS\nsubroutine ${k}$s()\nend subroutine ${k}$s\n"
+     "#:endfor\nend module m\nsubroutine n\nend\n",
+     {{{"m.f90", 7}, {"n.f90", 2}}}},
+    {"templated units outside any block", in_free,
+     "subroutine ${k}$a()\nend\nsubroutine ${k}$b()\nend\n",
+     {{{"zzz000.f90", 2, "${k}$a"}, {"zzz001.f90", 2, "${k}$b"}}}},
+    {"a stub END under #:if", in_free,
+     "subroutine s(x)\n#:if STUB\nend subroutine\n#:endif\nx = 1\nend subroutine s\n",
+     {{{"s.f90", 6}}}},
 };
 // clang-format on
 
@@ -501,6 +546,7 @@ TEST_F(Split, CutsInPreprocessedCodeAndAroundUnseenUnitStatements) {
       if (p.file.empty()) break;
       notices += "  " + std::string(p.file);
       if (p.file.starts_with("main")) notices += " (prog_unit anonymous MAIN)";
+      if (!p.label.empty()) notices += " (prog_unit " + std::string(p.label) + ")";
       notices += "\n";
       made.emplace_back(p.file);
       EXPECT_EQ(testing::read_file(std::string(p.file)), take_lines(rest, p.lines)) << p.file;
@@ -596,6 +642,51 @@ TEST_F(Split, JoinedLinesFollowTheSelectionOfTheFileTheyJoin) {
     EXPECT_TRUE(cmd_options.unit_name_found[0]);
     EXPECT_FALSE(cmd_options.unit_name_found[1]);  // b only joined a's file
   }
+}
+
+// Each of fypp's block directive pairs keeps the file of a unit that ends
+// inside it open up to its closing directive, in both forms; the unit after
+// it gets a file of its own.
+TEST_F(Split, EachFyppBlockKeepsAUnitsFileOpenToItsEnd) {
+  struct directive_pair {
+    std::string_view opener;
+    std::string_view closer;
+  };
+  constexpr directive_pair pairs[] = {
+      {"#:if defined('X')", "#:endif"},  {"#:for k in KINDS", "#:endfor"},
+      {"#:def gen(k)", "#:enddef gen"},  {"#:block WRAP", "#:endblock WRAP"},
+      {"#:call WRAP(n=2)", "#:endcall"}, {"#:mute", "#:endmute"},
+      {"#: if X", "#:\t endif"},
+  };
+  for (const directive_pair& pair : pairs) {
+    for (const bool free_form : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << pair.opener << (free_form ? " (free)" : " (fixed)"));
+      testing::scratch_dir run_dir;
+      SetUp();
+      cmd_options.free_form = free_form;
+      const std::string indent = free_form ? "" : "      ";
+      // In fixed form the closer stands after blanks, the opener in column 1.
+      const std::string block = std::string(pair.opener) + "\n" + indent + "subroutine a\n" +
+                                indent + "end\n" + indent + "subroutine b\n" + indent + "end\n" +
+                                "   " + std::string(pair.closer) + "\n";
+      const std::string after = indent + "subroutine c\n" + indent + "end\n";
+      split(block + after);
+      const std::string ext = free_form ? ".f90" : ".for";
+      EXPECT_EQ(testing::files_made(), (std::vector<std::string>{"a" + ext, "c" + ext}));
+      EXPECT_EQ(testing::read_file("a" + ext), block);
+      EXPECT_EQ(testing::read_file("c" + ext), after);
+    }
+  }
+}
+
+// A unit named by a template has no name of its own: no -e name selects it.
+TEST_F(Split, NoENameSelectsATemplatedUnit) {
+  cmd_options.free_form = true;
+  add_e("${k}$a");
+  add_e("b");
+  split("subroutine ${k}$a\nend\nsubroutine b\nend\n");
+  EXPECT_EQ(testing::files_made(), (std::vector<std::string>{"b.f90"}));
+  EXPECT_EQ(testing::read_file("b.f90"), "subroutine b\nend\n");
 }
 
 // Input and output failures end the run: the split stops where the failure

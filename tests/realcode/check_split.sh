@@ -8,7 +8,8 @@
 # kerfit.exe under wine).
 #
 # For every fixture in SOURCE_DIR/fixtures (*.f fixed form, *.f90 free form;
-# *.F and *.F90 the same forms, run through the preprocessor):
+# *.F and *.F90 the same forms, run through the preprocessor; *.fypp free
+# form written for the fypp template preprocessor):
 #   1. kerfit splits it in an empty directory (-free for free form);
 #   2. the files kerfit announced on standard output, in that order, must be
 #      exactly the files it created and exactly those listed in the fixture's
@@ -27,6 +28,16 @@
 # (-DNAME ...) per build, so that every branch of its conditionals is
 # compiled whole and piece by piece.
 #
+# A fypp fixture is run through fypp before each compilation, the whole input
+# and each piece alike, with the include directory SOURCE_DIR/fixtures/include
+# and the build's definitions (its .fyppflags file lists further builds as
+# .cppflags does). A piece goes through fypp with the directives in force at
+# its start put in front: every control directive earlier in the input (each
+# #:include, #:set, #:if ... #:endif, #:for ... #:endfor line, with its
+# continuation lines) and every #:def block whole, but no #:call or #:block
+# block, which makes text. fypp must accept each piece so, and its output is
+# compiled and checked as any piece's.
+#
 # gfortran flags (the same for the whole input and for the pieces):
 #   fixed form: -ffixed-form -fd-lines-as-comments (gfortran rejects a "D" in
 #               column 1 unless told what debugging lines are; kerfit treats
@@ -34,8 +45,8 @@
 #   free form:  -ffree-form;
 #   *.F, *.F90: -cpp as well.
 #
-# Exit status: 0 all checks passed, 1 a check failed, 77 gfortran is absent
-# (CTest reports the test as skipped).  Every failure line names the fixture,
+# Exit status: 0 all checks passed, 1 a check failed, 77 gfortran is absent,
+# or fypp is and a fixture needs it (CTest reports the test as skipped).  Every failure line names the fixture,
 # the piece and the check.  The scratch directory is kept when a check fails.
 
 set -u
@@ -80,6 +91,42 @@ show() {
   sed -n '1,25s/^/    | /p' "$1"
 }
 
+# The fypp directives in force after the text on standard input: every
+# control directive line ("#:" after blanks) with its "&" continuation lines,
+# every line of a #:def block, and nothing of a #:call or #:block block.
+directives_in_force() {
+  awk '
+    function directive(line,   rest) {
+      if (line !~ /^[ \t]*#:/) return ""
+      rest = line
+      sub(/^[ \t]*#:[ \t]*/, "", rest)
+      return match(rest, /^[A-Za-z_][A-Za-z0-9_]*/) ? substr(rest, 1, RLENGTH) : ""
+    }
+    continued { if (keep) print; continued = /&[ \t]*$/; next }
+    { word = directive($0) }
+    in_def > 0 {
+      print
+      if (word == "def") in_def++
+      if (word == "enddef") in_def--
+      next
+    }
+    in_call > 0 {
+      if (word == "call" || word == "block") in_call++
+      if (word == "endcall" || word == "endblock") in_call--
+      next
+    }
+    word == "def" { in_def = 1; print; next }
+    word == "call" || word == "block" { in_call = 1; keep = 0; continued = /&[ \t]*$/; next }
+    word != "" { print; keep = 1; continued = /&[ \t]*$/ }
+  '
+}
+
+# Runs fypp on SOURCE into OUTPUT with the fixture's include directory and
+# the build's definitions; its messages go to LOG.
+run_fypp() {
+  fypp -I "$src_dir/fixtures/include" "${template_flags[@]}" "$1" "$2" > "$3" 2>&1
+}
+
 # Lists the global symbols an object defines, one "TYPE NAME" per line.
 defined_symbols() {
   nm --defined-only -g "$1" | awk 'NF >= 3 { print $(NF-1), $NF }'
@@ -108,8 +155,11 @@ check_fixture() {
     *.F)   ext=for; fc_flags=(-ffixed-form -fd-lines-as-comments -cpp) ;;
     *.f90) ext=f90; fc_flags=(-ffree-form); form_opt=(-free) ;;
     *.F90) ext=f90; fc_flags=(-ffree-form -cpp); form_opt=(-free) ;;
-    *)     fail "unknown fixture kind (expected .f, .F, .f90 or .F90)"; return ;;
+    *.fypp) ext=f90; fc_flags=(-ffree-form); form_opt=(-free) ;;
+    *)     fail "unknown fixture kind (expected .f, .F, .f90, .F90 or .fypp)"; return ;;
   esac
+  local templated=0
+  [[ $base == *.fypp ]] && templated=1
   local units_file=${input%.*}.units
   if [ ! -f "$units_file" ]; then
     fail "no list of expected pieces: $units_file is missing"
@@ -144,7 +194,7 @@ check_fixture() {
     if [ "$line" = "  Opening input file: ../input/$in_name" ]; then
       continue
     fi
-    if [[ $line =~ ^\ \ ([^ ]+)(\ \(prog_unit\ [^\)]*\))?$ ]]; then
+    if [[ $line =~ ^\ \ ([^ ]+)(\ \(prog_unit\ .*\))?$ ]]; then
       pieces+=("${BASH_REMATCH[1]}")
     else
       fail "unexpected line on kerfit's standard output: '$line'"
@@ -214,16 +264,19 @@ check_fixture() {
   fi
 
   local -a builds=('')
-  if [ -f "${input%.*}.cppflags" ]; then
+  local flags_file=${input%.*}.cppflags
+  [ "$templated" -eq 1 ] && flags_file=${input%.*}.fyppflags
+  if [ -f "$flags_file" ]; then
     while IFS= read -r line; do
       case $line in '' | '#'*) continue ;; esac
       builds+=("$line")
-    done < "${input%.*}.cppflags"
+    done < "$flags_file"
   fi
   local b symbol_counts=''
   for b in "${!builds[@]}"; do
+    local -a cpp_flags=() template_flags=()
     # shellcheck disable=SC2206  # a build's flags are words
-    local -a cpp_flags=(${builds[$b]})
+    if [ "$templated" -eq 1 ]; then template_flags=(${builds[$b]}); else cpp_flags=(${builds[$b]}); fi
     check_build "$dir/build$b" "${builds[$b]:-no preprocessor flags}" || return
     symbol_counts+="${symbol_counts:+, }$(wc -l < "$dir/build$b/whole/symbols")"
   done
@@ -236,15 +289,25 @@ check_fixture() {
 }
 
 # Steps 4 to 6 for one build of the fixture being checked, in the directory
-# BUILD_DIR, with the caller's pieces, fc_flags and cpp_flags. Returns 1 when
-# the whole input does not compile, so that nothing else can be judged.
+# BUILD_DIR, with the caller's pieces, templated, fc_flags, cpp_flags and
+# template_flags. Returns 1 when the whole input does not compile, so that
+# nothing else can be judged.
 check_build() {
-  local dir=$1 build=$2 line file k obj
-  mkdir -p "$dir/whole/mod" "$dir/pieces/mod" "$dir/pieces/obj"
+  local dir=$1 build=$2 line file k obj source offset=0
+  mkdir -p "$dir/whole/mod" "$dir/pieces/mod" "$dir/pieces/obj" "$dir/pieces/fypp"
 
   # 4. The whole input.
+  source=../../input/$in_name
+  if [ "$templated" -eq 1 ]; then
+    source=whole.f90
+    if ! run_fypp "$dir/../input/$in_name" "$dir/whole/$source" "$dir/whole/fypp.log"; then
+      fail "($build) fypp rejects the whole input (the fixture is at fault):"
+      show "$dir/whole/fypp.log"
+      return 1
+    fi
+  fi
   if ! (cd "$dir/whole" && gfortran -c "${fc_flags[@]}" "${cpp_flags[@]}" -J mod \
-        "../../input/$in_name" -o whole.o) > "$dir/whole/gfortran.log" 2>&1; then
+        "$source" -o whole.o) > "$dir/whole/gfortran.log" 2>&1; then
     fail "($build) the whole input does not compile (the fixture is at fault):"
     show "$dir/whole/gfortran.log"
     return 1
@@ -258,8 +321,21 @@ check_build() {
     file=${pieces[$k]}
     [ -f "$dir/../split/$file" ] || continue
     obj=obj/$(printf '%03d' "$((k + 1))")-${file%.*}.o
+    source=../../split/$file
+    if [ "$templated" -eq 1 ]; then
+      # The piece after the directives in force where it starts in the input.
+      source=fypp/$(printf '%03d' "$((k + 1))")-$file
+      head -c "$offset" "$dir/../input/$in_name" | directives_in_force > "$dir/pieces/$source.in"
+      cat "$dir/../split/$file" >> "$dir/pieces/$source.in"
+      offset=$((offset + $(wc -c < "$dir/../split/$file")))
+      if ! run_fypp "$dir/pieces/$source.in" "$dir/pieces/$source" "$dir/pieces/$file.fypp.log"; then
+        fail "($build) piece $((k + 1)) ($file): fypp rejects it alone:"
+        show "$dir/pieces/$file.fypp.log"
+        continue
+      fi
+    fi
     if ! (cd "$dir/pieces" && gfortran -c "${fc_flags[@]}" "${cpp_flags[@]}" -J mod -I mod \
-          "../../split/$file" -o "$obj") > "$dir/pieces/$file.log" 2>&1; then
+          "$source" -o "$obj") > "$dir/pieces/$file.log" 2>&1; then
       fail "($build) piece $((k + 1)) ($file): does not compile alone:"
       show "$dir/pieces/$file.log"
       continue
@@ -297,10 +373,17 @@ check_build() {
 }
 
 shopt -s nullglob
-fixtures=("$src_dir"/fixtures/*.f "$src_dir"/fixtures/*.F "$src_dir"/fixtures/*.f90 "$src_dir"/fixtures/*.F90)
+fixtures=("$src_dir"/fixtures/*.f "$src_dir"/fixtures/*.F "$src_dir"/fixtures/*.f90 "$src_dir"/fixtures/*.F90
+  "$src_dir"/fixtures/*.fypp)
 if [ "${#fixtures[@]}" -eq 0 ]; then
   echo "FAIL: no fixtures in $src_dir/fixtures" >&2
   exit 1
+fi
+templated_fixtures=("$src_dir"/fixtures/*.fypp)
+if [ "${#templated_fixtures[@]}" -gt 0 ] && ! command -v fypp > /dev/null 2>&1; then
+  echo "SKIPPED: fypp is not on PATH; the real-code check needs it to preprocess its fypp fixtures."
+  rm -rf "$scratch"
+  exit 77
 fi
 for input in "${fixtures[@]}"; do
   summary=''

@@ -1,0 +1,3 @@
+
+subroutine ${k}$dot_${suffix}$(n)
+end subroutine
