@@ -166,7 +166,8 @@ split_failure buffer_line(split_run& split, const source_line& line) {
 }
 
 split_failure write_line(split_run& split, const source_line& line) {
-  if (!flags.unit_selected) return split_failure::none;
+  if (!flags.unit_selected)
+    return split.output.pending ? buffer_line(split, line) : split_failure::none;
   return write_rest_of_line(split, line);
 }
 

@@ -100,6 +100,7 @@ split_failure close_in_file(split_run& split);
 split_failure buffer_line(split_run& split, const source_line& line);
 
 // Writes `line` to the current output file when `unit_selected`; otherwise
+// holds it with the lines of a file that may still be made (out_file.h), or
 // drops it.
 split_failure write_line(split_run& split, const source_line& line);
 

@@ -14,6 +14,7 @@
 
 #include "f90_split/front_end/captured_output.h"
 #include "f90_split/splitting/file_layer.h"
+#include "f90_split/splitting/held_store.h"
 #include "f90_split/splitting/line_input.h"
 #include "f90_split/splitting/out_file.h"
 #include "f90_split/splitting/split_driver.h"
@@ -262,11 +263,13 @@ TEST_F(Split, NoLineIsLostOrDoubledOnGluedInputs) {
 }
 
 // Where the cuts fall in preprocessed code and around unit statements the
-// classifier cannot see. Each case names the files in the order they are made
-// and how many input lines each holds; together they hold the input exactly.
+// classifier cannot see. Each case names the files in the order they are made,
+// how many input lines each holds (together they hold the input exactly), and
+// the units announced as joining each.
 struct piece {
   std::string_view file;  // empty: no further piece
   int lines;
+  std::string_view joined = {};  // the "+" lines after the file's notice, one label per line
 };
 
 enum class source_form : std::uint8_t { fixed, free };
@@ -349,22 +352,37 @@ constexpr cut_case cut_cases[] = {
     {"alternatives of one unit under #if / #else", in_fixed,
      "#ifdef DBL\n      DOUBLE PRECISION FUNCTION F(X)\n      F = X\n      END\n#else\n"
      "      REAL FUNCTION F(X)\n      F = X\n      END\n#endif\n      SUBROUTINE G\n      END\n",
-     {{{"f.for", 9}, {"g.for", 2}}}},
+     {{{"f.for", 9, "f\n"}, {"g.for", 2}}}},
     {"alternatives of one unit under #if / #else", in_free,
      "#ifdef DBL\nreal(8) function f(x)\nend function\n#else\nreal function f(x)\n"
      "end function\n#endif\nsubroutine g\nend\n",
-     {{{"f.f90", 7}, {"g.f90", 2}}}},
+     {{{"f.f90", 7, "f\n"}, {"g.f90", 2}}}},
     {"a group of units under one conditional, nested ones inside", in_fixed,
      "#ifdef A\n#  ifdef B\n      SUBROUTINE X\n      END\n#  endif\n      SUBROUTINE Y\n"
      "      END\n#endif\n      SUBROUTINE Z\n      END\n",
-     {{{"x.for", 8}, {"z.for", 2}}}},
+     {{{"x.for", 8, "y\n"}, {"z.for", 2}}}},
     {"a group of units under one conditional, nested ones inside", in_free,
      "#ifdef A\n  #ifdef B\nsubroutine x\nend\n  #endif\nsubroutine y\nend\n#endif\n"
      "subroutine z\nend\n",
-     {{{"x.f90", 8}, {"z.f90", 2}}}},
+     {{{"x.f90", 8, "y\n"}, {"z.f90", 2}}}},
     {"the #endif comes before the joined unit's END", in_free,
      "#ifdef X\nsubroutine a\nend\nsubroutine b\n#endif\nend\nsubroutine c\nend\n",
-     {{{"a.f90", 6}, {"c.f90", 2}}}},
+     {{{"a.f90", 6, "b\n"}, {"c.f90", 2}}}},
+    {"a group of three units under one conditional", in_fixed,
+     "C     the group\n#ifdef G\n      SUBROUTINE A\n      END\n      SUBROUTINE B\n      END\n"
+     "      SUBROUTINE C\n      END\n#endif\n      SUBROUTINE D\n      END\n",
+     {{{"a.for", 9, "b\nc\n"}, {"d.for", 2}}}},
+    {"a group of three units under one conditional", in_free,
+     "! the group\n#ifdef G\nmodule a\ncontains\nsubroutine s\nend subroutine\nend module\n"
+     "module b\nend module b\nfunction c()\nend function\n#endif\nsubroutine d\nend\n",
+     {{{"a.f90", 12, "b\nc\n"}, {"d.f90", 2}}}},
+    {"a joined unit without a name shows its label", in_fixed,
+     "#ifdef X\n      SUBROUTINE A\n      END\n      BLOCK DATA\n      END\n#endif\n",
+     {{{"a.for", 6, "anonymous BLOCK DATA\n"}}}},
+    {"an interface body in a kept-open main program joins nothing", in_free,
+     "#ifdef X\nx = 1\nend\ninterface\nsubroutine s\nend subroutine\nend interface\n"
+     "#endif\n",
+     {{{"main000.f90", 8}}}},
     {"a main program ended inside a conditional", in_fixed,
      "#ifdef X\n      X = 1\n      END\n      Y = 2\n      END\n#endif\n      SUBROUTINE C\n"
      "      END\n",
@@ -372,9 +390,9 @@ constexpr cut_case cut_cases[] = {
     {"more #endif than #if count as none open", in_fixed,
      "      SUBROUTINE A\n      END\n#endif\n#ifdef X\n      SUBROUTINE B\n      END\n"
      "      SUBROUTINE C\n      END\n#endif\n",
-     {{{"a.for", 2}, {"b.for", 7}}}},
+     {{{"a.for", 2}, {"b.for", 7, "c\n"}}}},
     {"the input ends inside a conditional", in_free,
-     "#ifdef X\nsubroutine a\nend\nsubroutine b\nend\n", {{{"a.f90", 5}}}},
+     "#ifdef X\nsubroutine a\nend\nsubroutine b\nend\n", {{{"a.f90", 5, "b\n"}}}},
     {"#else and #elif change nothing", in_fixed,
      "      SUBROUTINE A\n#if X\n#elif Y\n#else\n#endif\n      END\n      SUBROUTINE B\n"
      "      END\n",
@@ -449,6 +467,12 @@ TEST_F(Split, CutsInPreprocessedCodeAndAroundUnseenUnitStatements) {
       notices += "  " + std::string(p.file);
       if (p.file.starts_with("main")) notices += " (prog_unit anonymous MAIN)";
       notices += "\n";
+      for (std::string_view joined = p.joined; !joined.empty();) {
+        const std::size_t end = joined.find('\n');
+        notices +=
+            "  + " + std::string(joined.substr(0, end)) + " (in " + std::string(p.file) + ")\n";
+        joined.remove_prefix(end + 1);
+      }
       made.emplace_back(p.file);
       EXPECT_EQ(testing::read_file(std::string(p.file)), take_lines(rest, p.lines)) << p.file;
     }
@@ -475,8 +499,7 @@ TEST_F(Split, ContainedUnitsDeeperThanTheKeptLevels) {
   EXPECT_EQ(output_.err(), "");
 }
 
-// Lines that join a file follow that file's -e selection, and a unit that
-// joins a file is never compared with the -e names.
+// Lines that join a file follow that file's -e selection.
 TEST_F(Split, JoinedLinesFollowTheSelectionOfTheFileTheyJoin) {
   const std::string stub =
       "      SUBROUTINE S(X)\n#ifdef STUB\n      END\n#else\n      X = 1\n#endif\n      END\n";
@@ -491,6 +514,7 @@ TEST_F(Split, JoinedLinesFollowTheSelectionOfTheFileTheyJoin) {
   EXPECT_EQ(output_.err(), "");
 
   {
+    // The one-branch END sends lines back to s's file, which was dropped.
     testing::scratch_dir run_dir;
     SetUp();
     add_e("t");
@@ -507,9 +531,108 @@ TEST_F(Split, JoinedLinesFollowTheSelectionOfTheFileTheyJoin) {
     split(group + after);
     EXPECT_EQ(testing::files_made(), std::vector<std::string>{"a.for"});
     EXPECT_EQ(testing::read_file("a.for"), group);
+    EXPECT_EQ(output_.out(), "  Opening input file: in.f\n  a.for\n  + b (in a.for)\n");
     EXPECT_TRUE(cmd_options.unit_name_found[0]);
-    EXPECT_FALSE(cmd_options.unit_name_found[1]);  // b only joined a's file
+    EXPECT_TRUE(cmd_options.unit_name_found[1]);  // b is in a's file
   }
+}
+
+// A joined unit that -e names selects the file it joins: the file is made
+// when that unit's statement comes, under its first unit's name, with every
+// line from the file's start; units that joined before print no "+" line.
+struct late_file_case {
+  std::string_view what;
+  source_form form;
+  std::string_view input;
+  std::array<std::string_view, 2> e_names;  // empty: none
+  std::string_view notices;                 // after the input's notice
+  std::string_view file;                    // the one file made; empty: none
+  int first_line;                           // its first input line (1-based)
+  int lines;                                // and how many
+  std::array<bool, 2> found;
+};
+
+const std::string_view group_fixed =
+    "C     the group\n#ifdef G\n      SUBROUTINE A\n      X = 1\n      END\n"
+    "      SUBROUTINE B\n      END\n      SUBROUTINE C\n      END\n#endif\n"
+    "      SUBROUTINE D\n      END\n";
+const std::string_view group_free =
+    "! the group\n#ifdef G\nmodule a\ncontains\nsubroutine s\nend subroutine\nend module\n"
+    "module b\nend module b\nfunction c()\nend function\n#endif\nsubroutine d\nend\n";
+
+// clang-format off
+const late_file_case late_file_cases[] = {
+    {"-e names the second", in_fixed, group_fixed, {"b", ""},
+     "  a.for\n  + b (in a.for)\n  + c (in a.for)\n", "a.for", 1, 10, {true, false}},
+    {"-e names the second", in_free, group_free, {"b", ""},
+     "  a.f90\n  + b (in a.f90)\n  + c (in a.f90)\n", "a.f90", 1, 12, {true, false}},
+    {"-e names the third", in_fixed, group_fixed, {"c", ""},
+     "  a.for\n  + c (in a.for)\n", "a.for", 1, 10, {true, false}},
+    {"-e names the first and the third", in_free, group_free, {"c", "a"},
+     "  a.f90\n  + b (in a.f90)\n  + c (in a.f90)\n", "a.f90", 1, 12, {true, true}},
+    {"-e names none of them", in_fixed, group_fixed, {"d", ""},
+     "  d.for\n", "d.for", 11, 2, {true, false}},
+    {"-e names none of them", in_free, group_free, {"d", ""},
+     "  d.f90\n", "d.f90", 13, 2, {true, false}},
+    {"-e names nothing in the input", in_fixed, group_fixed, {"zz", ""},
+     "", "", 0, 0, {false, false}},
+    {"a main program kept open, then a named unit", in_free,
+     "#ifdef X\nx = 1\nend\nsubroutine b\nend\n#endif\n", {"b", ""},
+     "  main000.f90 (prog_unit anonymous MAIN)\n  + b (in main000.f90)\n", "main000.f90", 1, 6,
+     {true, false}},
+    {"a joined unit without a name is never selected", in_fixed,
+     "#ifdef X\n      SUBROUTINE A\n      END\n      BLOCK DATA\n      END\n#endif\n",
+     {"blkdta000", ""}, "", "", 0, 0, {false, false}},
+};
+// clang-format on
+
+// The input lines `first` to `first + count - 1` (1-based).
+std::string input_lines(std::string_view input, int first, int count) {
+  std::string_view rest = input;
+  take_lines(rest, first - 1);
+  return take_lines(rest, count);
+}
+
+TEST_F(Split, AJoinedUnitThatENamesMakesItsFileLate) {
+  for (const late_file_case& c : late_file_cases) {
+    for (const std::size_t held_memory : {held_store::default_memory_limit, std::size_t{8}}) {
+      SCOPED_TRACE(::testing::Message()
+                   << c.what << (c.form == source_form::free ? " (free form)" : " (fixed form)")
+                   << ", held memory " << held_memory);
+      testing::scratch_dir run_dir;
+      SetUp();
+      run_.emplace(line_reader::default_block, held_memory);  // tiny: the held lines spill
+      cmd_options.free_form = c.form == source_form::free;
+      for (const std::string_view name : c.e_names)
+        if (!name.empty()) add_e(name);
+      split(c.input);
+      EXPECT_EQ(output_.out(), "  Opening input file: in.f\n" + std::string(c.notices));
+      EXPECT_EQ(output_.err(), "");
+      if (c.file.empty()) {
+        EXPECT_EQ(testing::files_made(), std::vector<std::string>{});
+      } else {
+        EXPECT_EQ(testing::files_made(), std::vector<std::string>{std::string(c.file)});
+        EXPECT_EQ(testing::read_file(std::string(c.file)),
+                  input_lines(c.input, c.first_line, c.lines));
+      }
+      EXPECT_EQ(cmd_options.unit_name_found[0], c.found[0]);
+      EXPECT_EQ(cmd_options.unit_name_found[1], c.found[1]);
+    }
+  }
+}
+
+// The late file's own name is taken: it gets a generated name, as at its
+// unit's statement, labelled with the first unit's name, and is counted.
+TEST_F(Split, ALateFileWhoseNameIsTakenGetsAGeneratedName) {
+  testing::write_file("a.for", "taken\n");
+  add_e("b");
+  split(group_fixed);
+  EXPECT_EQ(output_.out(),
+            "  Opening input file: in.f\n  zzz000.for (prog_unit a)\n  + b (in zzz000.for)\n"
+            "  + c (in zzz000.for)\n");
+  EXPECT_EQ(testing::read_file("zzz000.for"), input_lines(group_fixed, 1, 10));
+  EXPECT_EQ(testing::read_file("a.for"), "taken\n");
+  EXPECT_EQ(run_->output.names_generated, 1);
 }
 
 // Input and output failures end the run: the split stops where the failure
