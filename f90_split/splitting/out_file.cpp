@@ -58,15 +58,18 @@ void print_notice(std::string_view label) {
 // Creates the output file under the unit's own name, or under a generated
 // one when that name cannot be a plain file name here or is taken.
 split_failure create_named(split_run& split, std::string_view name, const generated_base& base) {
+  bool taken = false;
   if (!name.empty() && is_plain_file_name(name)) {
     set_out_file_name(name);
     switch (create_out_file(split.output.file)) {
       case create_result::created: return split_failure::none;
-      case create_result::taken: ++split.output.names_generated; break;
+      case create_result::taken: taken = true; break;
       case create_result::failed: return split_failure::output_not_created;
     }
   }
-  return make_file_name(base, split.output.file);
+  const split_failure made = make_file_name(base, split.output.file);
+  if (taken && !failed(made)) ++split.output.names_generated;
+  return made;
 }
 
 // Naming, creation and notice of the output file of a selected unit. `name`

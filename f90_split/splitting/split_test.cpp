@@ -43,10 +43,13 @@ class Split : public ::testing::Test {
     cmd_options.unit_name_len[i] = static_cast<std::int32_t>(name.size());
   }
 
-  // Writes `input` to in.f in the scratch directory and splits it.
+  // The input's name, with an extension of the run's source form.
+  static std::string in_name() { return cmd_options.free_form ? "in.f90" : "in.f"; }
+
+  // Writes `input` to in_name() in the scratch directory and splits it.
   void split(std::string_view input) {
-    testing::write_file("in.f", input);
-    testing::name_the_only_input("in.f");
+    testing::write_file(in_name(), input);
+    testing::name_the_only_input(in_name());
     EXPECT_TRUE(split_as_a_run());
   }
 
@@ -459,7 +462,7 @@ TEST_F(Split, CutsInPreprocessedCodeAndAroundUnseenUnitStatements) {
     SetUp();
     cmd_options.free_form = free_form;
     split(c.input);
-    std::string notices = "  Opening input file: in.f\n";
+    std::string notices = "  Opening input file: " + in_name() + "\n";
     std::vector<std::string> made;
     std::string_view rest = c.input;
     for (const piece& p : c.pieces) {
@@ -606,7 +609,8 @@ TEST_F(Split, AJoinedUnitThatENamesMakesItsFileLate) {
       for (const std::string_view name : c.e_names)
         if (!name.empty()) add_e(name);
       split(c.input);
-      EXPECT_EQ(output_.out(), "  Opening input file: in.f\n" + std::string(c.notices));
+      EXPECT_EQ(output_.out(),
+                "  Opening input file: " + in_name() + "\n" + std::string(c.notices));
       EXPECT_EQ(output_.err(), "");
       if (c.file.empty()) {
         EXPECT_EQ(testing::files_made(), std::vector<std::string>{});
