@@ -639,6 +639,41 @@ TEST_F(Split, ALateFileWhoseNameIsTakenGetsAGeneratedName) {
   EXPECT_EQ(run_->output.names_generated, 1);
 }
 
+// The input's name says which form it is in: the other form than the run's
+// gets a hint before the notice, also when notices are silenced, and whether
+// or not the file opens. Nothing else changes.
+TEST_F(Split, TheInputsNameHintsAtTheOtherSourceForm) {
+  const std::string free_hint = " looks like free-form source; add -free";
+  const std::string fixed_hint = " looks like fixed-form source, but -free was given";
+  struct row {
+    std::string_view name;
+    bool free_form;
+    std::string hint;  // after the name; empty: none
+  };
+  const row rows[] = {
+      {"a.f90", false, free_hint}, {"a.F95", false, free_hint}, {"a.f03", false, free_hint},
+      {"A.F08", false, free_hint}, {"a.f18", false, free_hint}, {"a.f90", true, ""},
+      {"a.f", true, fixed_hint},   {"a.F", true, fixed_hint},   {"a.FOR", true, fixed_hint},
+      {"a.ftn", true, fixed_hint}, {"a.f77", true, fixed_hint}, {"a.for", false, ""},
+      {"a.f900", false, ""},       {"a.f9", false, ""},         {"f90", false, ""},
+      {"a.c", true, ""},           {"src.f90/a.x", false, ""},  {".f", true, fixed_hint},
+  };
+  for (const bool silent : {false, true}) {
+    for (const row& r : rows) {
+      SCOPED_TRACE(::testing::Message()
+                   << r.name << (r.free_form ? " -free" : "") << (silent ? " -silent" : ""));
+      SetUp();
+      cmd_options.free_form = r.free_form;
+      cmd_options.silent = silent;
+      testing::name_the_only_input(r.name);  // no such file: the hint comes all the same
+      EXPECT_EQ(open_in_file(*run_, 1), split_failure::input_not_opened);
+      EXPECT_EQ(output_.err(),
+                r.hint.empty() ? "" : "  *** " + std::string(r.name) + r.hint + "\n");
+      EXPECT_EQ(output_.out(), silent ? "" : "  Opening input file: " + std::string(r.name) + "\n");
+    }
+  }
+}
+
 // Input and output failures end the run: the split stops where the failure
 // happened, its message is printed, and what was written stays.
 TEST_F(Split, MissingInputGivesTheNoticeThenTheError) {
