@@ -4,6 +4,11 @@
 // After a unit's END its file is not closed at once but parked: lines that
 // turn out to be the last of the input (comments after the last END) still
 // belong at its end. The next unit's start, or the end of the input, closes it.
+//
+// A file that -e did not select at its first unit is not given up at once
+// either: while a preprocessor conditional may keep it open, a joined unit
+// that -e names can still select it, so its lines are held, from the file's
+// start, and the file is made late under its first unit's name.
 #pragma once
 
 #include <cstdint>
