@@ -119,8 +119,14 @@ struct cmd_options_record {
   // Input names on the command line that will not be split: cut off at
   // character 250, or beyond the 100th. Any makes the run end with status 1.
   std::int32_t num_lost_in_files;
+  // A word became neither an input name nor an option: an unrecognised
+  // option, a value given to an option that takes none, a word lost at the
+  // 250-character cut. With no input left, standard input is then not read:
+  // the inputs meant were likely among those words.
+  bool word_rejected;
   bool show_logo;
   bool show_help;
+  bool show_version;  // --version: the banner's text lines, and nothing read
 };
 
 // Constants that differ between platforms; set once at start, then only read.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <new>
 #include <string_view>
 
@@ -28,6 +29,10 @@ namespace {
 // The help text as it reads on a platform whose option character is "/"
 // and whose value separator is ":"; write_help puts the platform's own in.
 // No other "/" or ":" appears in it.
+constexpr std::string_view banner_title = "Varnok Fortran 90 File Splitter 6.6-9 ";
+constexpr std::string_view banner_copyright =
+    "Copyright (c) 2001 Varnok Corporation. All rights reserved.";
+
 constexpr std::array<std::string_view, 19> help_lines = {
     "Invokes Varnok Fortran file splitter utility to split a multi-routine Fortran",
     " source file into individual files.",
@@ -55,12 +60,40 @@ static_assert(help_lines[16].size() == message_width);  // the longest: "omitted
 // The last word of every run: a failed standard output.
 int end_of_run(int status) { return report_failed_standard_output() ? exit_fatal : status; }
 
+// The last word of a run that split something, before the last word of all:
+// why units got generated names when they have names of their own.
+int end_of_split(const split_run& split, int status) {
+  report_generated_names(split.output.names_generated);
+  return end_of_run(status);
+}
+
 // The one way a run ends at an input or output failure, once its message is
 // out: the output file open at that moment is closed keeping what was
 // written to it, and nothing more is tried.
 int end_at_failure(split_run& split) {
   abandon_output(split);
-  return end_of_run(exit_fatal);
+  return end_of_split(split, exit_fatal);
+}
+
+// Standard input is read only when nothing on the command line was thrown
+// away: a rejected word was most likely the input meant, and reading
+// standard input instead would wait on a terminal, or swallow what a script
+// meant for the next command, and call it a success.
+bool may_read_standard_input() {
+  if (!cmd_options.word_rejected) return true;
+  message_line(out_stream::err)
+      .text(" *** No input file left to split; standard input was not read")
+      .end();
+  return false;
+}
+
+// A terminal that kerfit reads from would otherwise wait in silence.
+void prompt_on_terminal() {
+  if (!platform::is_terminal(platform::standard_input)) return;
+  message_line(out_stream::err)
+      .text(" Reading Fortran source from standard input ")
+      .text(platform::end_of_input_keys())
+      .end();
 }
 
 int report_and_end(split_run& split, split_failure failure, std::int32_t file_index) {
@@ -98,9 +131,30 @@ int run_steps(int argc, char** argv);
 }  // namespace
 
 void write_banner() {
-  write_exact_line(out_stream::out, "Varnok Fortran 90 File Splitter 6.6-9 ");
-  write_exact_line(out_stream::out, "Copyright (c) 2001 Varnok Corporation. All rights reserved.");
+  write_exact_line(out_stream::out, banner_title);
+  write_exact_line(out_stream::out, banner_copyright);
   write_exact_line(out_stream::out, "");
+}
+
+void write_version() {
+  write_exact_line(out_stream::out, banner_title);
+  write_exact_line(out_stream::out, banner_copyright);
+}
+
+void report_generated_names(std::int64_t count) {
+  if (count == 0) return;
+  message_line line(out_stream::err);
+  line.text(" *** ");
+  if (count == 1) {
+    line.text("1 unit got a generated name because its file existed");
+  } else {
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, count);
+    (void)ec;
+    line.text(std::string_view(digits, static_cast<std::size_t>(end - digits)))
+        .text(" units got generated names because their files existed");
+  }
+  line.end();
 }
 
 void write_help() {
@@ -150,6 +204,10 @@ int run_steps(int argc, char** argv) {
   // standard input instead would wait on the terminal for a split nobody
   // asked for.
   if (foreign.overflow) return end_of_run(exit_fatal);
+  if (cmd_options.show_version) {
+    write_version();
+    return end_of_run(exit_ok);
+  }
   if (cmd_options.show_logo) write_banner();
   if (cmd_options.show_help) {
     write_help();
@@ -158,6 +216,10 @@ int run_steps(int argc, char** argv) {
   split_run split;  // what the split keeps from line to line, for every input
   const std::int32_t inputs = std::max(cmd_options.num_in_files, 1);
   for (std::int32_t i = 1; i <= inputs; ++i) {
+    if (buffer.in_unit == stdin_unit) {
+      if (!may_read_standard_input()) return end_of_run(exit_fatal);
+      prompt_on_terminal();
+    }
     if (const split_failure failure = open_in_file(split, i); failed(failure))
       return report_and_end(split, failure, i);
     place = {true, input_name(split, i)};
@@ -167,7 +229,7 @@ int run_steps(int argc, char** argv) {
   }
   cleanup();
   // Inputs named but not split: the others were, but the job is not done.
-  return end_of_run(cmd_options.num_lost_in_files > 0 ? exit_fatal : exit_ok);
+  return end_of_split(split, cmd_options.num_lost_in_files > 0 ? exit_fatal : exit_ok);
 }
 
 }  // namespace

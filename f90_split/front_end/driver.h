@@ -2,12 +2,16 @@
 // input in turn, the end-of-run report.
 #pragma once
 
+#include <cstdint>
+
 namespace kerfit {
 
 // Runs kerfit over the process arguments and returns the exit status:
-// `exit_ok` after a normal end, after the help text, after command-line
-// warnings and after "not found" lines; `exit_fatal` when the command line
-// held more than 50 words (nothing is run), when an input named on it was not
+// `exit_ok` after a normal end, after the help text or the version, after
+// command-line warnings and after "not found" lines; `exit_fatal` when the
+// command line held more than 50 words (nothing is run), when it held a
+// rejected word and no input name (standard input is not read), when an
+// input named on it was not
 // split (cut off at character 250, or beyond the 100th), when a write to
 // standard output failed (reported last of all), when an input or output
 // failure ended the run (its message printed, the output file closed with
@@ -17,6 +21,14 @@ int run_kerfit(int argc, char** argv);
 
 // Writes the three banner lines to standard output, exactly as built.
 void write_banner();
+
+// Writes the banner's two text lines (not its empty third) to standard
+// output, exactly as built: the answer to --version.
+void write_version();
+
+// Writes, when `count` is not 0, the line that says how many units got a
+// generated name because their own file existed.
+void report_generated_names(std::int64_t count);
 
 // Writes the 19 lines of the help text to standard output, exactly as built,
 // with `option_char` and `value_sep` of `platform_info` where the options are

@@ -33,6 +33,35 @@ TEST_F(Driver, Banner) {
                              }));
 }
 
+TEST_F(Driver, VersionIsTheBannersTwoTextLines) {
+  write_version();
+  EXPECT_EQ(output_.lines(), (std::vector<std::string>{
+                                 "out:Varnok Fortran 90 File Splitter 6.6-9 ",
+                                 "out:Copyright (c) 2001 Varnok Corporation. All rights reserved.",
+                             }));
+}
+
+TEST_F(Driver, GeneratedNamesAreCountedInPlainDecimal) {
+  const struct {
+    std::int64_t count;
+    std::vector<std::string> lines;
+  } rows[] = {
+      {0, {}},
+      {1, {"err:  *** 1 unit got a generated name because its file existed"}},
+      {2, {"err:  *** 2 units got generated names because their files existed"}},
+      // Plain decimal, not a 12-column number field: the longest still fits.
+      {1000, {"err:  *** 1000 units got generated names because their files existed"}},
+      {9223372036854775807,
+       {"err:  *** 9223372036854775807 units got generated names because their files existed"}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.count);
+    output_.clear();
+    report_generated_names(r.count);
+    EXPECT_EQ(output_.lines(), r.lines);
+  }
+}
+
 TEST_F(Driver, HelpTextIsNineteenLinesWithThePlatformCharacters) {
   write_help();
   ASSERT_EQ(output_.lines().size(), 19U);

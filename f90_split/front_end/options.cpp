@@ -9,6 +9,7 @@
 
 #include "f90_split/f90_split.h"
 #include "f90_split/front_end/message.h"
+#include "f90_split/platform/file_io.h"
 #include "f90_split/splitting/line_input.h"
 #include "getargnt/getargnt.h"
 
@@ -26,6 +27,7 @@ constexpr arg_buffer blank_buffer() {
 arg_buffer argument_buffer = blank_buffer();
 arg_buffer typed_buffer = blank_buffer();
 arg_buffer value_buffer = blank_buffer();
+bool absolute_path_hint_given = false;  // once a run
 
 // The characters of `text` before its first blank.
 std::string_view first_word(std::span<const char> text) {
@@ -111,12 +113,48 @@ void count_lost_in_files(std::string_view lost, bool value_wanted) {
       value_wanted = false;  // "e" takes the next word whatever it looks like
       continue;
     }
+    cmd_options.word_rejected = true;
     switch (kind_of_lost_word(w)) {
       case lost_word_kind::in_file: ++cmd_options.num_lost_in_files; break;
       case lost_word_kind::e_wanting_value: value_wanted = true; break;
       case lost_word_kind::other_option: break;
     }
   }
+}
+
+// The word as typed: the start of `typed_arg` as long as `w`, or `w` itself.
+std::string_view typed_word(std::string_view w, std::span<const char> typed_arg) {
+  if (typed_arg.empty()) return w;
+  return std::string_view(typed_arg.data(), typed_arg.size()).substr(0, w.size());
+}
+
+// A user who gives an input by its absolute path gets an "Unrecognized
+// option" and may not see why: the first such word that names something
+// that exists says so.
+void hint_at_absolute_path(std::string_view typed) {
+  if (absolute_path_hint_given || typed.empty() || typed[0] != '/') return;
+  char path[arg_buffer_len + 1];
+  const std::size_t n = std::min(typed.size(), std::size_t{arg_buffer_len});
+  std::copy_n(typed.begin(), n, path);
+  path[n] = '\0';
+  if (!platform::path_exists(path)) return;
+  absolute_path_hint_given = true;
+  message_line(out_stream::err)
+      .text(" *** Words beginning with / are options: use a relative path")
+      .end();
+}
+
+// The long spellings users try first, whole words only.
+bool is_long_option(std::string_view w) {
+  if (w == "--help") {
+    cmd_options.show_help = true;
+    return true;
+  }
+  if (w == "--version") {
+    cmd_options.show_version = true;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -135,20 +173,20 @@ void process_one_arg(std::span<const char> arg, std::int32_t& index,
   if (!is_option) {
     // A colon inside a file name ("c:\src\a.f") is kept: only option words
     // are cut at a separator.
-    const std::string_view typed =
-        typed_arg.empty()
-            ? w
-            : std::string_view(typed_arg.data(), typed_arg.size()).substr(0, w.size());
-    add_in_file(w, typed);
+    add_in_file(w, typed_word(w, typed_arg));
     return;
   }
+  if (is_long_option(w)) return;
 
   const std::optional<option_kind> kind = find_option(w.substr(1, name_len - 1));
   if (!kind) {
     message_line(out_stream::err).text(" *** Unrecognized option: ").text(w).text(" ***").end();
+    cmd_options.word_rejected = true;
+    hint_at_absolute_path(typed_word(w, typed_arg));
     return;
   }
   if (has_value && *kind != option_kind::e) {
+    cmd_options.word_rejected = true;
     message_line(out_stream::err)
         .text(" *** No value allowed for option ")
         .text(w.substr(0, name_len))
@@ -183,6 +221,9 @@ void get_command() {
   cmd_options.free_form = false;
   cmd_options.extend_source = false;
   cmd_options.show_help = false;
+  cmd_options.show_version = false;
+  cmd_options.word_rejected = false;
+  absolute_path_hint_given = false;
   cmd_options.num_in_files = 0;
   cmd_options.num_lost_in_files = 0;
   cmd_options.num_unit_names = 0;

@@ -65,17 +65,21 @@ static_assert(find_option("f") == option_kind::free);
 static_assert(!find_option("x").has_value());
 static_assert(!find_option("silently").has_value());
 
-// Clears `silent`, `free_form`, `extend_source`, `show_help`, `num_in_files`,
-// `num_lost_in_files` and `num_unit_names` (never `show_logo`), hands every
-// argument to `process_one_arg`, then sets `in_unit` of `buffer`: standard
-// input when no file is named (with `in_file_name_len` entry 1 = 0), else the
-// named files. Words lost to the command line's length limit are read only to
-// count the input names among them in `num_lost_in_files`; a lost option or
-// `-e` value changes nothing.
+// Clears `silent`, `free_form`, `extend_source`, `show_help`, `show_version`,
+// `word_rejected`, `num_in_files`, `num_lost_in_files` and `num_unit_names`
+// (never `show_logo`), hands every argument to `process_one_arg`, then sets
+// `in_unit` of `buffer`: standard input when no file is named (with
+// `in_file_name_len` entry 1 = 0), else the named files. Words lost to the
+// command line's length limit set `word_rejected` and are read only to count
+// the input names among them in `num_lost_in_files`; a lost option or `-e`
+// value changes nothing else.
 void get_command();
 
 // Takes the word at the start of `arg` (up to its first blank) as an option or
-// an input file name and records it in `cmd_options`. `index` is the 1-based
+// an input file name and records it in `cmd_options`. "--help" and
+// "--version" are whole words of their own. A word that is neither sets
+// `word_rejected`; the first such word of the run that begins with "/" and
+// names something that exists (as typed) gets a hint to use a relative path. `index` is the 1-based
 // number of the argument; it is advanced by one when "e" takes the next word
 // as its value. `typed_arg` holds the same argument as typed, not lower-cased
 // (empty: as in `arg`); it fills `in_file_name_typed`.

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +38,7 @@ std::vector<std::string> file_names(bool typed = false) {
 }
 
 // What a scan of one command line left behind, as one string:
-// "silent free extend nologo help e=main,x files=a.f,b.f".
+// "silent free extend nologo help version rejected e=main,x files=a.f,b.f".
 std::string scan_result() {
   std::string r;
   const auto put = [&r](std::string_view s) { r += (r.empty() ? "" : " ") + std::string(s); };
@@ -44,6 +47,8 @@ std::string scan_result() {
   if (cmd_options.extend_source) put("extend");
   if (!cmd_options.show_logo) put("nologo");
   if (cmd_options.show_help) put("help");
+  if (cmd_options.show_version) put("version");
+  if (cmd_options.word_rejected) put("rejected");
   std::string list;
   for (const std::string& n : unit_names()) list += (list.empty() ? "" : ",") + n;
   if (cmd_options.num_unit_names > 0) put("e=" + list);
@@ -103,14 +108,27 @@ TEST_F(GetCommand, OptionsAndAbbreviations) {
       {"kerfit -e -free", "e=-free"},  // the next word is the value, whatever it is
       {"kerfit -e:a:b", "e=a:b"},      // only the first separator counts
       {"kerfit c:\\src\\a.f", "files=c:\\src\\a.f"},
-      {"kerfit -x", "", {"err:  *** Unrecognized option: -x ***"}},
+      {"kerfit -x", "rejected", {"err:  *** Unrecognized option: -x ***"}},
       {"kerfit -silently -x:1",
-       "",
+       "rejected",
        {"err:  *** Unrecognized option: -silently ***", "err:  *** Unrecognized option: -x:1 ***"}},
-      {"kerfit -ext:1", "", {"err:  *** No value allowed for option -ext ***"}},
-      {"kerfit -:x", "", {"err:  *** No value allowed for option - ***"}},
-      {"kerfit /tmp/a.f", "", {"err:  *** Unrecognized option: /tmp/a.f ***"}},
-      {"kerfit -free:yes -nol", "nologo", {"err:  *** No value allowed for option -free ***"}},
+      {"kerfit -ext:1", "rejected", {"err:  *** No value allowed for option -ext ***"}},
+      {"kerfit -:x", "rejected", {"err:  *** No value allowed for option - ***"}},
+      {"kerfit /no-such-kerfit-dir/a.f",
+       "rejected",
+       {"err:  *** Unrecognized option: /no-such-kerfit-dir/a.f ***"}},
+      {"kerfit -free:yes -nol",
+       "nologo rejected",
+       {"err:  *** No value allowed for option -free ***"}},
+      {"kerfit a.f -x", "rejected files=a.f", {"err:  *** Unrecognized option: -x ***"}},
+      // The long spellings: whole words, any letter case, no abbreviation.
+      {"kerfit --help", "help"},
+      {"kerfit --HELP a.f", "help files=a.f"},
+      {"kerfit --version", "version"},
+      {"kerfit -nologo --Version -?", "nologo help version"},
+      {"kerfit --hel", "rejected", {"err:  *** Unrecognized option: --hel ***"}},
+      {"kerfit --help:x", "rejected", {"err:  *** Unrecognized option: --help:x ***"}},
+      {"kerfit --versions", "rejected", {"err:  *** Unrecognized option: --versions ***"}},
   };
   for (const scan_case& c : cases) {
     SCOPED_TRACE(c.command_line);
@@ -266,6 +284,7 @@ TEST_F(GetCommand, OnlyInputNamesAmongTheLostWordsCount) {
     SetUp();
     scan(line);
     EXPECT_EQ(cmd_options.num_lost_in_files, r.lost_in_files);
+    EXPECT_EQ(cmd_options.word_rejected, r.lost != ",, ,");  // any word lost is rejected
     EXPECT_FALSE(cmd_options.free_form);
     std::vector<std::string> expected;
     if (r.lost != ",, ,") {
@@ -282,6 +301,59 @@ TEST_F(GetCommand, OnlyInputNamesAmongTheLostWordsCount) {
   scan("kerfit -nologo " + std::string(230, 'k') + " straddling.f");
   EXPECT_EQ(file_names(), std::vector<std::string>{std::string(230, 'k')});
   EXPECT_EQ(cmd_options.num_lost_in_files, 1);
+}
+
+// A word beginning with "/" stays an option word even when it names a file;
+// the first such word of the run that names something that exists, as
+// typed, says why it was not read.
+TEST_F(GetCommand, AnAbsolutePathThatExistsGetsTheHintOnce) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() /
+      ("Kerfit-Hint-" +
+       std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  std::filesystem::create_directories(dir / "Sub");
+  std::ofstream(dir / "Lib.F") << "      END\n";
+  // On Windows the path loses its drive, "C:": it names the same thing from
+  // the current drive's root, and begins with "/" or "\\".
+  const auto rooted = [](const std::filesystem::path& p) {
+    std::string t = p.generic_string();
+    if (t.size() > 1 && t[1] == ':') t.erase(0, 2);
+    return t;
+  };
+  const std::string file = rooted(dir / "Lib.F");
+  const std::string sub = rooted(dir / "Sub");
+  if (file.find_first_of(" ,") != std::string::npos)
+    GTEST_SKIP() << "the temporary directory's path holds a word separator: " << file;
+  ASSERT_LT(file.size() + sub.size(), 200U);
+  const auto lower = [](std::string t) {
+    for (char& c : t)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return t;
+  };
+  const std::string hint = "err:  *** Words beginning with / are options: use a relative path";
+  const auto unrecognized = [&lower](const std::string& w) {
+    return "err:  *** Unrecognized option: " + lower(w) + " ***";
+  };
+  struct row {
+    std::string command_line;
+    std::vector<std::string> messages;
+  };
+  const std::string missing = rooted(dir / "none.f");
+  const row rows[] = {
+      {"kerfit " + file + " " + sub, {unrecognized(file), hint, unrecognized(sub)}},
+      {"kerfit " + missing + " " + sub, {unrecognized(missing), unrecognized(sub), hint}},
+      {"kerfit " + missing, {unrecognized(missing)}},
+      // "/" alone is -silent, "/f" is -free: options, no hint.
+      {"kerfit / /f " + sub, {unrecognized(sub), hint}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.command_line);
+    SetUp();
+    scan(r.command_line);
+    EXPECT_EQ(output_.lines(), r.messages);
+    EXPECT_TRUE(cmd_options.word_rejected);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(GetCommand, NoArgumentsAfterOverflow) {

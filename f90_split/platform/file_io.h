@@ -55,6 +55,17 @@ void prepare_standard_streams();
   return true;
 }
 
+// True when something exists at `path` (a file, a directory; links followed).
+[[nodiscard]] bool path_exists(const char* path);
+
+// True when `fd` is an interactive terminal (a console on Windows), where a
+// read waits for someone to type.
+[[nodiscard]] bool is_terminal(int fd);
+
+// How a user ends typed input on this platform's terminal, as kerfit's
+// prompt says it: "(end with Ctrl-D)".
+[[nodiscard]] const char* end_of_input_keys();
+
 // Closes `fd`; false when the system reports a failure.
 bool close_file(int fd);
 

@@ -31,6 +31,15 @@ int create_exclusive(const char* path) {
   return fd;
 }
 
+bool path_exists(const char* path) {
+  struct stat st {};
+  return ::stat(path, &st) == 0;
+}
+
+bool is_terminal(int fd) { return ::isatty(fd) == 1; }
+
+const char* end_of_input_keys() { return "(end with Ctrl-D)"; }
+
 std::int64_t regular_file_size(int fd) {
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;

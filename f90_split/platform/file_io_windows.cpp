@@ -45,6 +45,19 @@ int create_exclusive(const char* path) {
                _S_IREAD | _S_IWRITE);
 }
 
+bool path_exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+bool is_terminal(int fd) {
+  // _isatty is true of any character device, the NUL device included; only a
+  // console has a console mode.
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  DWORD mode = 0;
+  return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_CHAR &&
+         GetConsoleMode(handle, &mode) != 0;
+}
+
+const char* end_of_input_keys() { return "(end with Ctrl-Z, Enter)"; }
+
 std::int64_t regular_file_size(int fd) {
   const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
   LARGE_INTEGER size{};

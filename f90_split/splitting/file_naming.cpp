@@ -55,10 +55,8 @@ create_result create_out_file(output_file& out) {
   return out.create_new(path);
 }
 
-split_failure make_file_name(anonymous_type type, output_file& out) {
-  const std::optional<generated_base> base = base_for(type);
-  if (!base) return split_failure::unknown_anonymous_type;
-  const std::string_view word = base->word;
+split_failure make_file_name(const generated_base& base, output_file& out) {
+  const std::string_view word = base.word;
   char candidate[16];
   std::copy(word.begin(), word.end(), candidate);
   for (int k = 0; k < generated_names; ++k) {

@@ -25,12 +25,12 @@ struct generated_base {
 // `type` that names no base.
 [[nodiscard]] std::optional<generated_base> base_for(anonymous_type type);
 
-// Creates `out` under the first free generated name for `type` with the
+// Creates `out` under the first free generated name of `base` with the
 // run's extension, and leaves that name (extension included) in
 // `out_file_name`. Fails with `output_not_created` when a creation fails for
-// another reason than a taken name, `no_unique_name` when every name is
-// taken, and `unknown_anonymous_type`.
-split_failure make_file_name(anonymous_type type, output_file& out);
+// another reason than a taken name, and `no_unique_name` when every name is
+// taken.
+split_failure make_file_name(const generated_base& base, output_file& out);
 
 // Creates `out` new under `out_file_name`.
 [[nodiscard]] create_result create_out_file(output_file& out);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 
 #include "f90_split/front_end/message.h"
 #include "f90_split/splitting/split_run.h"
@@ -94,6 +95,35 @@ bool open_named(input_state& input, std::int32_t file_index) {
   return open_path(input.file, lower) == open_result::opened;
 }
 
+// True when `name` ends in one of `extensions`, in any letter case.
+bool ends_in_any(std::string_view name, std::initializer_list<std::string_view> extensions) {
+  return std::ranges::any_of(extensions, [name](std::string_view ext) {
+    return name.size() >= ext.size() &&
+           std::ranges::equal(name.substr(name.size() - ext.size()), ext, [](char a, char b) {
+             return (a >= 'A' && a <= 'Z' ? static_cast<char>(a + 32) : a) == b;
+           });
+  });
+}
+
+// A free-form file split as fixed form (or the other way round) comes out
+// as hundreds of junk pieces without a word of why; the name usually tells.
+void hint_at_source_form(std::string_view name) {
+  const bool looks_free = ends_in_any(name, {".f90", ".f95", ".f03", ".f08", ".f18"});
+  const bool looks_fixed = ends_in_any(name, {".f", ".for", ".ftn", ".f77"});
+  if (!cmd_options.free_form && looks_free)
+    message_line(out_stream::err)
+        .text(" *** ")
+        .text(name)
+        .text(" looks like free-form source; add -free")
+        .end();
+  if (cmd_options.free_form && looks_fixed)
+    message_line(out_stream::err)
+        .text(" *** ")
+        .text(name)
+        .text(" looks like fixed-form source, but -free was given")
+        .end();
+}
+
 // Lines wait in the store, or in the run in hand bound for it.
 bool holds_lines(const input_state& input) {
   return !input.held.empty() || input.in_hand.sink == run_sink::holding;
@@ -125,6 +155,7 @@ split_failure open_in_file(split_run& split, std::int32_t file_index) {
     split.input.file.use_standard_input();
   } else {
     const bool ok = open_named(split.input, file_index);
+    hint_at_source_form(input_name(split, file_index));
     // The notice names the file that was opened, or the name tried.
     if (!cmd_options.silent)
       message_line(out_stream::out)
@@ -166,7 +197,8 @@ split_failure buffer_line(split_run& split, const source_line& line) {
 }
 
 split_failure write_line(split_run& split, const source_line& line) {
-  if (!flags.unit_selected) return split_failure::none;
+  if (!flags.unit_selected)
+    return split.output.pending ? buffer_line(split, line) : split_failure::none;
   return write_rest_of_line(split, line);
 }
 

@@ -77,8 +77,10 @@ struct source_line {
 [[nodiscard]] std::size_t statement_field_end();
 
 // Opens input `file_index` (1-based in `cmd_options`), or standard input when
-// `in_unit` is `stdin_unit`; announces a named file unless `silent`; records
-// the input's attribute words. Fails with `input_not_opened`.
+// `in_unit` is `stdin_unit`; announces a named file unless `silent`, after a
+// hint (whatever `silent` says) when its name's extension belongs to the
+// other source form than the run's; records the input's attribute words.
+// Fails with `input_not_opened`.
 split_failure open_in_file(split_run& split, std::int32_t file_index);
 
 // The name by which messages call input `file_index`: the name it was opened
@@ -100,6 +102,7 @@ split_failure close_in_file(split_run& split);
 split_failure buffer_line(split_run& split, const source_line& line);
 
 // Writes `line` to the current output file when `unit_selected`; otherwise
+// holds it with the lines of a file that may still be made (out_file.h), or
 // drops it.
 split_failure write_line(split_run& split, const source_line& line);
 

@@ -1,5 +1,8 @@
 #include "f90_split/splitting/out_file.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "f90_split/front_end/message.h"
 #include "f90_split/front_end/signals.h"
 #include "f90_split/recognition/char_classes.h"
@@ -60,36 +63,68 @@ void print_notice(std::string_view label) {
 
 // Creates the output file under the unit's own name, or under a generated
 // one when that name cannot be a plain file name here or is taken.
-split_failure create_named(split_run& split, std::string_view name, anonymous_type type) {
+split_failure create_named(split_run& split, std::string_view name, const generated_base& base) {
+  bool taken = false;
   if (!name.empty() && is_plain_file_name(name)) {
     set_out_file_name(name);
     switch (create_out_file(split.output.file)) {
       case create_result::created: return split_failure::none;
-      case create_result::taken: break;
+      case create_result::taken: taken = true; break;
       case create_result::failed: return split_failure::output_not_created;
     }
   }
-  return make_file_name(type, split.output.file);
+  const split_failure made = make_file_name(base, split.output.file);
+  if (taken && !failed(made)) ++split.output.names_generated;
+  return made;
 }
 
-// Selection, naming, creation and notice of one output file. `name` is empty
-// for a unit that has no name of its own.
-split_failure open_out_file(split_run& split, std::string_view name, std::string_view label,
-                            anonymous_type type) {
-  set_unit_selected(cmd_options.num_unit_names == 0 || select_by_name(name));
-  if (!flags.unit_selected) return split_failure::none;
-
+// Naming, creation and notice of the output file of a selected unit. `name`
+// is empty for a unit that has no name of its own.
+split_failure make_out_file(split_run& split, std::string_view name, std::string_view label,
+                            const generated_base& base) {
+  set_unit_selected(true);
+  split.output.pending = false;
   split.output.unit_name = name;
   {
     // A file that exists is named by the interrupt message from its first
     // instant.
     const interrupts_held held;
-    if (const split_failure failure = create_named(split, name, type); failed(failure))
+    if (const split_failure failure = create_named(split, name, base); failed(failure))
       return failure;
     note_incomplete_output(out_file_name_view());
   }
   print_notice(label);
   return split_failure::none;
+}
+
+// The first unit of a file that -e did not select: what making its file
+// late needs.
+void hold_unselected_file(split_run& split, std::string_view name, const generated_base& base) {
+  output_state& output = split.output;
+  output.pending = true;
+  const std::size_t n = std::min(name.size(), output.first_name.text.size());
+  std::copy_n(name.begin(), n, output.first_name.text.begin());
+  output.first_name.len = static_cast<std::int32_t>(n);
+  output.first_base = base;
+}
+
+// Selection by -e, then the file. An unselected unit's file is not made; its
+// lines are held until its END shows whether anything can still join it.
+split_failure open_out_file(split_run& split, std::string_view name, std::string_view label,
+                            const generated_base& base) {
+  set_unit_selected(cmd_options.num_unit_names == 0 || (!name.empty() && select_by_name(name)));
+  if (!flags.unit_selected) {
+    hold_unselected_file(split, name, base);
+    return split_failure::none;
+  }
+  return make_out_file(split, name, label, base);
+}
+
+// The held lines go into a file just made, or stay held with an unselected
+// unit's lines.
+split_failure flush_unless_pending(split_run& split) {
+  if (split.output.pending) return split_failure::none;
+  return flush_buffer(split);
 }
 
 // Starts a unit with no name of its own under a generated name; `label` is
@@ -99,17 +134,21 @@ split_failure start_unnamed_prog_unit(split_run& split, anonymous_type type,
   if (split.output.parked) {
     if (const split_failure failure = close_or_fail(split); failed(failure)) return failure;
   }
-  // An anonymous unit is never selected by -e; its held lines wait, unwritten,
-  // for the next flush or reset.
-  if (cmd_options.num_unit_names > 0) {
-    set_unit_selected(false);
-    return split_failure::none;
-  }
   const std::optional<generated_base> base = base_for(type);
   if (!base) return split_failure::unknown_anonymous_type;
-  const split_failure opened = open_out_file(split, {}, label.empty() ? base->label : label, type);
+  // An anonymous unit is never selected by -e.
+  const split_failure opened = open_out_file(split, {}, label.empty() ? base->label : label, *base);
   if (failed(opened)) return opened;
-  return flush_buffer(split);
+  return flush_unless_pending(split);
+}
+
+// How a joined unit's + line names it: its name, or for a unit without one
+// the label its own notice would show.
+std::optional<std::string_view> joined_unit_label(std::string_view name) {
+  if (!name.empty()) return name;
+  const std::optional<generated_base> base = base_for(anonymous_type::prog_unit_start);
+  if (!base) return std::nullopt;
+  return base->label;
 }
 
 }  // namespace
@@ -124,13 +163,45 @@ split_failure start_prog_unit(split_run& split, std::string_view name) {
   // no -e name can select it.
   if (is_template_name(name))
     return start_unnamed_prog_unit(split, anonymous_type::prog_unit_start, name);
-  const split_failure opened = open_out_file(split, name, name, anonymous_type::prog_unit_start);
+  const std::optional<generated_base> base = base_for(anonymous_type::prog_unit_start);
+  if (!base) return split_failure::unknown_anonymous_type;
+  const split_failure opened = open_out_file(split, name, name, *base);
   if (failed(opened)) return opened;
-  return flush_buffer(split);
+  return flush_unless_pending(split);
 }
 
 split_failure start_anonymous_prog_unit(split_run& split, anonymous_type type) {
   return start_unnamed_prog_unit(split, type, {});
+}
+
+split_failure join_unit(split_run& split, std::string_view name) {
+  const bool named = !name.empty() && !is_template_name(name) && cmd_options.num_unit_names > 0 &&
+                     select_by_name(name);
+  output_state& output = split.output;
+  if (named && output.pending) {
+    // The file is made now, under its first unit's name, with every line
+    // held since its start.
+    const std::string_view first = output.first_name.view();
+    const split_failure made = make_out_file(
+        split, first, first.empty() ? output.first_base.label : first, output.first_base);
+    if (failed(made)) return made;
+    if (const split_failure failure = flush_buffer(split); failed(failure)) return failure;
+  }
+  const std::optional<std::string_view> label = joined_unit_label(name);
+  if (!label) return split_failure::unknown_anonymous_type;
+  announce_joined_unit(split, *label);
+  return split_failure::none;
+}
+
+void announce_joined_unit(const split_run& split, std::string_view label) {
+  if (cmd_options.silent || !flags.unit_selected || !split.output.file.is_open()) return;
+  message_line(out_stream::out)
+      .text(" + ")
+      .text(label)
+      .text(" (in ")
+      .text(out_file_name_view())
+      .text(")")
+      .end();
 }
 
 split_failure close_out_file(split_run& split) {
@@ -147,6 +218,8 @@ split_failure close_out_file(split_run& split) {
 split_failure park_out_file(split_run& split) {
   output_state& output = split.output;
   output.parked = output.file.is_open();
+  // Nothing can join the file any more: lines held for it are dropped.
+  output.pending = false;
   // The unit is whole: it goes to disk now, before held lines (and the file
   // they spill into) can take the room it needs. Then an interrupt no longer
   // names it, unless the rest of a long END line is still to come.
@@ -191,14 +264,20 @@ void abandon_output(split_run& split) {
   split.output.parked = false;
 }
 
-void reset_unit_selection() { set_unit_selected(true); }
+void reset_unit_selection(split_run& split) {
+  set_unit_selected(true);
+  split.output.pending = false;
+}
 
 void resume_unit_selection(split_run& split, bool file_selected) {
   set_unit_selected(file_selected);
+  split.output.pending = false;
   if (file_selected && split.output.parked) {
     const interrupts_held held;
     note_incomplete_output(out_file_name_view());
   }
 }
+
+bool holds_unselected_lines(const split_run& split) { return split.output.pending; }
 
 }  // namespace kerfit

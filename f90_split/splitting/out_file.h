@@ -4,6 +4,11 @@
 // After a unit's END its file is not closed at once but parked: lines that
 // turn out to be the last of the input (comments after the last END) still
 // belong at its end. The next unit's start, or the end of the input, closes it.
+//
+// A file that -e did not select at its first unit is not given up at once
+// either: while a preprocessor conditional may keep it open, a joined unit
+// that -e names can still select it, so its lines are held, from the file's
+// start, and the file is made late under its first unit's name.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +29,18 @@ split_failure start_prog_unit(split_run& split, std::string_view name);
 // Starts a unit with no name of its own: an unnamed unit statement
 // (`anonymous_type::prog_unit_start`) or a main program without PROGRAM.
 split_failure start_anonymous_prog_unit(split_run& split, anonymous_type type);
+
+// A unit statement at the outer level of a file kept open by a conditional:
+// the unit joins the file. A joined unit that -e names selects the file (and
+// counts as found): a file not made yet is made now under its first unit's
+// name, with the lines held since its start. Then the unit is announced.
+split_failure join_unit(split_run& split, std::string_view name);
+
+// Writes "  + NAME (in FILE)" on standard output for a unit that joined the
+// open output file, `label` being its name or, for a unit without one, the
+// label its own notice would show; under the same conditions as a file's
+// notice (not when silent, not for a file -e did not select).
+void announce_joined_unit(const split_run& split, std::string_view label);
 
 // Writes out or drops what is still held and closes the unit's file.
 split_failure close_out_file(split_run& split);
@@ -51,10 +68,14 @@ void abandon_output(split_run& split);
 
 // The driver's reset after a unit's file is done: lines count as selected
 // until the next unit's start decides.
-void reset_unit_selection();
+void reset_unit_selection(split_run& split);
 
 // Lines join the file of a unit that ended before them, under that file's
 // selection, `file_selected`: the file is incomplete again.
 void resume_unit_selection(split_run& split, bool file_selected);
+
+// The lines of a unit -e did not select are held, not dropped: its file is
+// kept open, or may yet be, and a joined unit that -e names may still come.
+[[nodiscard]] bool holds_unselected_lines(const split_run& split);
 
 }  // namespace kerfit

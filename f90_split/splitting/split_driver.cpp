@@ -35,8 +35,8 @@
 //                                                                                     full reset
 //   kept_open     conditional_end that closes the last   write, close the file        outside_unit,
 //                 conditional open                                                    full reset
-//   kept_open     prog_unit_start, interface_depth == 0  write (a unit joining the    inside_unit
-//                                                        file: no notice)
+//   kept_open     prog_unit_start, interface_depth == 0  announce the unit joining    inside_unit
+//                                                        the file, write
 //   kept_open     any other line                         write                        kept_open
 //   any           end of input                           close; held lines go where   (return)
 //                                                        nothing is lost
@@ -73,6 +73,12 @@
 // statement: the held lines are its start, and the procedures after the
 // CONTAINS nest in it until its own END.
 //
+// A unit joining a file kept open is announced with a "+" line, and -e
+// selects the file when it names any unit in it. So while the first unit of
+// a file is not selected, its lines are held, not dropped: a joined unit that
+// -e names makes the file, held lines first (out_file.h). They are dropped
+// when the file closes without one.
+//
 // end_in_branch: a unit's END that stood in a conditional opened after the
 // unit's statement is one branch's END, and the other branches may end the
 // unit after that conditional. Statements that then follow, closed by an END
@@ -106,14 +112,15 @@ namespace {
 
 // Where the pieces after a line's first go.
 enum class line_sink_kind : std::uint8_t {
-  held,     // into the store, after the first piece
-  written,  // into the output file the first piece reached
-  dropped,  // nowhere: an unselected unit's line, or an unexpected type
+  held,           // into the store, after the first piece
+  held_for_file,  // into the store with an unselected file's lines, while it is held
+  written,        // into the output file the first piece reached
+  dropped,        // nowhere: an unselected unit's line, or an unexpected type
 };
 
 split_failure full_reset(split_run& split) {
   split.driver = driver_state{};
-  reset_unit_selection();
+  reset_unit_selection(split);
   if (const split_failure failure = drop_held_lines(split); failed(failure)) return failure;
   buffer.line_number = 0;
   return split_failure::none;
@@ -153,7 +160,9 @@ std::string_view without_byte_order_mark(std::string_view text) {
 // Writes the line's first piece, or drops it with an unselected unit's;
 // `rest` says where the rest of the line goes.
 split_failure write(split_run& split, const source_line& line, line_sink_kind& rest) {
-  rest = flags.unit_selected ? line_sink_kind::written : line_sink_kind::dropped;
+  rest = flags.unit_selected             ? line_sink_kind::written
+         : holds_unselected_lines(split) ? line_sink_kind::held_for_file
+                                         : line_sink_kind::dropped;
   return write_line(split, line);
 }
 
@@ -381,9 +390,13 @@ split_failure on_line_kept_open(split_run& split, const source_line& line, line_
       if (split.conditionals.depth == 0) return close_unit_file(split);
       return split_failure::none;
     case line_type::prog_unit_start:
-      // A unit joining the file: no file, no notice, the file's selection.
+      // In an interface block of a main program: an interface body.
+      if (driver.interface_depth != 0) return write(split, line, rest);
+      // A unit joining the file: announced, and the file's selection.
+      if (const split_failure failure = join_unit(split, split.unit_name.view()); failed(failure))
+        return failure;
       if (const split_failure failure = write(split, line, rest); failed(failure)) return failure;
-      if (driver.interface_depth == 0) open_unit(split);
+      open_unit(split);
       return split_failure::none;
   }
   report_unexpected("*** INTERNAL ERROR, UNEXP. TOKEN TYPE II", type, rest);
@@ -396,6 +409,9 @@ split_failure pass_on_rest_of_line(split_run& split, const source_line& line, li
     case line_sink_kind::held:
       if (!is_blank_text(line.text)) split.driver.held_text = true;
       return buffer_line(split, line);
+    case line_sink_kind::held_for_file:
+      if (holds_unselected_lines(split)) return buffer_line(split, line);
+      break;
     case line_sink_kind::written: return write_rest_of_line(split, line);
     case line_sink_kind::dropped: break;
   }
@@ -429,7 +445,8 @@ split_failure split_classified(split_run& split, const source_line& line, std::s
 // or dropped with them.
 run_sink other_lines_sink(const split_run& split) {
   if (split.driver.state == split_state::outside_unit) return run_sink::holding;
-  return flags.unit_selected ? run_sink::writing : run_sink::none;
+  if (flags.unit_selected) return run_sink::writing;
+  return holds_unselected_lines(split) ? run_sink::holding : run_sink::none;
 }
 
 using line_classifier = line_type (*)(std::string_view field, unit_name_field_t& unit_name);
@@ -442,11 +459,12 @@ template <line_classifier classify_field>
 bool read_past_other_lines_of_form(split_run& split, std::size_t field_end, source_line& line,
                                    std::string_view& field, line_type& type) {
   const run_sink sink = other_lines_sink(split);
+  const bool before_unit = split.driver.state == split_state::outside_unit;
   return read_past_lane(split, sink, line, [&](std::string_view text) {
     field = field_of(text, field_end);
     type = classify_field(field, split.unit_name);
     if (type != line_type::other_line) return false;
-    if (sink == run_sink::holding) note_held_line(split.driver, text, field);
+    if (before_unit) note_held_line(split.driver, text, field);
     return true;
   });
 }

@@ -55,6 +55,21 @@ TEST_F(LongLines, TheRestOfAnUnselectedUnitsEndGoesNowhere) {
   EXPECT_EQ(testing::read_file("b.for"), b);
 }
 
+TEST_F(LongLines, LongLinesHeldForAFileMadeLateReachIt) {
+  // A's lines are held while its file may still be made; b, which -e names,
+  // makes it. The pieces of A's long lines and of its END follow them.
+  const std::string group = "#ifdef G\n      SUBROUTINE A\n      X = 1" + std::string(600, ' ') +
+                            "\n      END" + std::string(400, ' ') +
+                            "\n      SUBROUTINE B\n      END\n#endif\n";
+  cmd_options.num_unit_names = 1;
+  set_padded(cmd_options.unit_names[0], "b");
+  cmd_options.unit_name_len[0] = 1;
+  split(group + "      SUBROUTINE C\n      END\n");
+  EXPECT_EQ(output_.err(), "");
+  EXPECT_EQ(testing::files_made(), std::vector<std::string>{"a.for"});
+  EXPECT_EQ(testing::read_file("a.for"), group);
+}
+
 TEST_F(LongLines, EveryPieceReachesItsFile) {
   // Long lines held before a unit, inside it (its END too), and after the
   // last END; CRLF and a CR that falls on a block edge.

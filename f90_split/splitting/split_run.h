@@ -26,6 +26,7 @@
 
 #include "f90_split/f90_split.h"
 #include "f90_split/splitting/file_layer.h"
+#include "f90_split/splitting/file_naming.h"
 #include "f90_split/splitting/held_store.h"
 #include "f90_split/splitting/line_reader.h"
 #include "f90_split/splitting/split_failure.h"
@@ -84,6 +85,15 @@ struct output_state {
   // `split_run::unit_name` (empty: a unit without a name of its own), for
   // the message when making the file fails.
   std::string_view unit_name;
+  // A file whose first unit -e did not select: a conditional kept open may
+  // still bring a joined unit that -e names, so its lines are held from the
+  // file's start, and the file is made late under its first unit's name.
+  bool pending = false;
+  // Units with a name of their own whose file existed, so that they were
+  // written under a generated name: counted for the whole run.
+  std::int64_t names_generated = 0;
+  unit_name_field_t first_name;  // empty: a unit without a name of its own
+  generated_base first_base;     // the generated name's base word and label, for one without
 };
 
 // ---------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 
 #include "f90_split/front_end/captured_output.h"
 #include "f90_split/splitting/file_layer.h"
+#include "f90_split/splitting/held_store.h"
 #include "f90_split/splitting/line_input.h"
 #include "f90_split/splitting/out_file.h"
 #include "f90_split/splitting/split_driver.h"
@@ -42,10 +43,13 @@ class Split : public ::testing::Test {
     cmd_options.unit_name_len[i] = static_cast<std::int32_t>(name.size());
   }
 
-  // Writes `input` to in.f in the scratch directory and splits it.
+  // The input's name, with an extension of the run's source form.
+  static std::string in_name() { return cmd_options.free_form ? "in.f90" : "in.f"; }
+
+  // Writes `input` to in_name() in the scratch directory and splits it.
   void split(std::string_view input) {
-    testing::write_file("in.f", input);
-    testing::name_the_only_input("in.f");
+    testing::write_file(in_name(), input);
+    testing::name_the_only_input(in_name());
     EXPECT_TRUE(split_as_a_run());
   }
 
@@ -262,12 +266,14 @@ TEST_F(Split, NoLineIsLostOrDoubledOnGluedInputs) {
 }
 
 // Where the cuts fall in preprocessed code and around unit statements the
-// classifier cannot see. Each case names the files in the order they are made
-// and how many input lines each holds; together they hold the input exactly.
+// classifier cannot see. Each case names the files in the order they are made,
+// how many input lines each holds (together they hold the input exactly), and
+// the units announced as joining each.
 struct piece {
   std::string_view file;  // empty: no further piece
   int lines;
-  std::string_view label{};  // what the notice names the unit by, when not its file
+  std::string_view label{};      // what the notice names the unit by, when not its file
+  std::string_view joined = {};  // the "+" lines after the file's notice, one label per line
 };
 
 enum class source_form : std::uint8_t { fixed, free };
@@ -403,22 +409,37 @@ constexpr cut_case cut_cases[] = {
     {"alternatives of one unit under #if / #else", in_fixed,
      "#ifdef DBL\n      DOUBLE PRECISION FUNCTION F(X)\n      F = X\n      END\n#else\n"
      "      REAL FUNCTION F(X)\n      F = X\n      END\n#endif\n      SUBROUTINE G\n      END\n",
-     {{{"f.for", 9}, {"g.for", 2}}}},
+     {{{.file = "f.for", .lines = 9, .joined = "f\n"}, {"g.for", 2}}}},
     {"alternatives of one unit under #if / #else", in_free,
      "#ifdef DBL\nreal(8) function f(x)\nend function\n#else\nreal function f(x)\n"
      "end function\n#endif\nsubroutine g\nend\n",
-     {{{"f.f90", 7}, {"g.f90", 2}}}},
+     {{{.file = "f.f90", .lines = 7, .joined = "f\n"}, {"g.f90", 2}}}},
     {"a group of units under one conditional, nested ones inside", in_fixed,
      "#ifdef A\n#  ifdef B\n      SUBROUTINE X\n      END\n#  endif\n      SUBROUTINE Y\n"
      "      END\n#endif\n      SUBROUTINE Z\n      END\n",
-     {{{"x.for", 8}, {"z.for", 2}}}},
+     {{{.file = "x.for", .lines = 8, .joined = "y\n"}, {"z.for", 2}}}},
     {"a group of units under one conditional, nested ones inside", in_free,
      "#ifdef A\n  #ifdef B\nsubroutine x\nend\n  #endif\nsubroutine y\nend\n#endif\n"
      "subroutine z\nend\n",
-     {{{"x.f90", 8}, {"z.f90", 2}}}},
+     {{{.file = "x.f90", .lines = 8, .joined = "y\n"}, {"z.f90", 2}}}},
     {"the #endif comes before the joined unit's END", in_free,
      "#ifdef X\nsubroutine a\nend\nsubroutine b\n#endif\nend\nsubroutine c\nend\n",
-     {{{"a.f90", 6}, {"c.f90", 2}}}},
+     {{{.file = "a.f90", .lines = 6, .joined = "b\n"}, {"c.f90", 2}}}},
+    {"a group of three units under one conditional", in_fixed,
+     "C     the group\n#ifdef G\n      SUBROUTINE A\n      END\n      SUBROUTINE B\n      END\n"
+     "      SUBROUTINE C\n      END\n#endif\n      SUBROUTINE D\n      END\n",
+     {{{.file = "a.for", .lines = 9, .joined = "b\nc\n"}, {"d.for", 2}}}},
+    {"a group of three units under one conditional", in_free,
+     "! the group\n#ifdef G\nmodule a\ncontains\nsubroutine s\nend subroutine\nend module\n"
+     "module b\nend module b\nfunction c()\nend function\n#endif\nsubroutine d\nend\n",
+     {{{.file = "a.f90", .lines = 12, .joined = "b\nc\n"}, {"d.f90", 2}}}},
+    {"a joined unit without a name shows its label", in_fixed,
+     "#ifdef X\n      SUBROUTINE A\n      END\n      BLOCK DATA\n      END\n#endif\n",
+     {{{.file = "a.for", .lines = 6, .joined = "anonymous BLOCK DATA\n"}}}},
+    {"an interface body in a kept-open main program joins nothing", in_free,
+     "#ifdef X\nx = 1\nend\ninterface\nsubroutine s\nend subroutine\nend interface\n"
+     "#endif\n",
+     {{{"main000.f90", 8}}}},
     {"a main program ended inside a conditional", in_fixed,
      "#ifdef X\n      X = 1\n      END\n      Y = 2\n      END\n#endif\n      SUBROUTINE C\n"
      "      END\n",
@@ -426,9 +447,9 @@ constexpr cut_case cut_cases[] = {
     {"more #endif than #if count as none open", in_fixed,
      "      SUBROUTINE A\n      END\n#endif\n#ifdef X\n      SUBROUTINE B\n      END\n"
      "      SUBROUTINE C\n      END\n#endif\n",
-     {{{"a.for", 2}, {"b.for", 7}}}},
+     {{{"a.for", 2}, {.file = "b.for", .lines = 7, .joined = "c\n"}}}},
     {"the input ends inside a conditional", in_free,
-     "#ifdef X\nsubroutine a\nend\nsubroutine b\nend\n", {{{"a.f90", 5}}}},
+     "#ifdef X\nsubroutine a\nend\nsubroutine b\nend\n", {{{.file = "a.f90", .lines = 5, .joined = "b\n"}}}},
     {"#else and #elif change nothing", in_fixed,
      "      SUBROUTINE A\n#if X\n#elif Y\n#else\n#endif\n      END\n      SUBROUTINE B\n"
      "      END\n",
@@ -481,11 +502,11 @@ constexpr cut_case cut_cases[] = {
     {"a #:for holding two templated units", in_free,
      "#:for k in ['s', 'd']\nsubroutine ${k}$axpy(n)\nend subroutine ${k}$axpy\n! scale\n"
      "subroutine ${k}$scal(n)\nx = 1\nend subroutine\n#:endfor\nsubroutine c\nend\n",
-     {{{"zzz000.f90", 8, "${k}$axpy"}, {"c.f90", 2}}}},
+     {{{.file = "zzz000.f90", .lines = 8, .label = "${k}$axpy", .joined = "${k}$scal\n"}, {"c.f90", 2}}}},
     {"a #:for holding two templated units", in_fixed,
      "#:for K in ['S', 'D']\n      SUBROUTINE ${K}$AXPY(N)\n      END\nC     scale\n"
      "      SUBROUTINE ${K}$SCAL(N)\n      END\n      #:endfor\n      SUBROUTINE C\n      END\n",
-     {{{"zzz000.for", 7, "${K}$AXPY"}, {"c.for", 2}}}},
+     {{{.file = "zzz000.for", .lines = 7, .label = "${K}$AXPY", .joined = "${K}$SCAL\n"}, {"c.for", 2}}}},
     {"a #:def whose body is a unit, called before the next unit", in_free,
      "#:def gen(k)\nsubroutine ${k}$gen\nend subroutine\n#:enddef gen\n$:gen('s')\n"
      "subroutine b\nend\n",
@@ -493,15 +514,15 @@ constexpr cut_case cut_cases[] = {
     {"nested blocks close the file at the outermost", in_free,
      "#:if defined('X')\n  #:for k in KINDS\nfunction ${k}$f()\nend function\n  #:endfor\n"
      "subroutine c\nend\n#:endif\nsubroutine d\nend\n",
-     {{{"zzz000.f90", 8, "${k}$f"}, {"d.f90", 2}}}},
+     {{{.file = "zzz000.f90", .lines = 8, .label = "${k}$f", .joined = "c\n"}, {"d.f90", 2}}}},
     {"nested blocks close the file at the outermost", in_fixed,
      "      #:if defined('X')\n  #:for K in KINDS\n      FUNCTION ${K}$F()\n      END\n"
      "     #:endfor\n      SUBROUTINE C\n      END\n#:endif\n      SUBROUTINE D\n      END\n",
-     {{{"zzz000.for", 8, "${K}$F"}, {"d.for", 2}}}},
+     {{{.file = "zzz000.for", .lines = 8, .label = "${K}$F", .joined = "c\n"}, {"d.for", 2}}}},
     {"fypp blocks and C conditionals are one count", in_free,
      "#:if X\nsubroutine a\nend\n#ifdef Y\nsubroutine b\nend\n#endif\n#:endif\nsubroutine c\n"
      "end\n",
-     {{{"a.f90", 8}, {"c.f90", 2}}}},
+     {{{.file = "a.f90", .lines = 8, .joined = "b\n"}, {"c.f90", 2}}}},
     {"a directive continued on the next line", in_free,
      "#:if defined('A') &\n    & and defined('B')\nsubroutine a\nend\n#:endif\nsubroutine b\n"
      "end\n",
@@ -539,7 +560,7 @@ TEST_F(Split, CutsInPreprocessedCodeAndAroundUnseenUnitStatements) {
     SetUp();
     cmd_options.free_form = free_form;
     split(c.input);
-    std::string notices = "  Opening input file: in.f\n";
+    std::string notices = "  Opening input file: " + in_name() + "\n";
     std::vector<std::string> made;
     std::string_view rest = c.input;
     for (const piece& p : c.pieces) {
@@ -548,6 +569,12 @@ TEST_F(Split, CutsInPreprocessedCodeAndAroundUnseenUnitStatements) {
       if (p.file.starts_with("main")) notices += " (prog_unit anonymous MAIN)";
       if (!p.label.empty()) notices += " (prog_unit " + std::string(p.label) + ")";
       notices += "\n";
+      for (std::string_view joined = p.joined; !joined.empty();) {
+        const std::size_t end = joined.find('\n');
+        notices +=
+            "  + " + std::string(joined.substr(0, end)) + " (in " + std::string(p.file) + ")\n";
+        joined.remove_prefix(end + 1);
+      }
       made.emplace_back(p.file);
       EXPECT_EQ(testing::read_file(std::string(p.file)), take_lines(rest, p.lines)) << p.file;
     }
@@ -607,8 +634,7 @@ TEST_F(Split, ContainedUnitsDeeperThanTheKeptLevels) {
   EXPECT_EQ(output_.err(), "");
 }
 
-// Lines that join a file follow that file's -e selection, and a unit that
-// joins a file is never compared with the -e names.
+// Lines that join a file follow that file's -e selection.
 TEST_F(Split, JoinedLinesFollowTheSelectionOfTheFileTheyJoin) {
   const std::string stub =
       "      SUBROUTINE S(X)\n#ifdef STUB\n      END\n#else\n      X = 1\n#endif\n      END\n";
@@ -623,6 +649,7 @@ TEST_F(Split, JoinedLinesFollowTheSelectionOfTheFileTheyJoin) {
   EXPECT_EQ(output_.err(), "");
 
   {
+    // The one-branch END sends lines back to s's file, which was dropped.
     testing::scratch_dir run_dir;
     SetUp();
     add_e("t");
@@ -639,8 +666,143 @@ TEST_F(Split, JoinedLinesFollowTheSelectionOfTheFileTheyJoin) {
     split(group + after);
     EXPECT_EQ(testing::files_made(), std::vector<std::string>{"a.for"});
     EXPECT_EQ(testing::read_file("a.for"), group);
+    EXPECT_EQ(output_.out(), "  Opening input file: in.f\n  a.for\n  + b (in a.for)\n");
     EXPECT_TRUE(cmd_options.unit_name_found[0]);
-    EXPECT_FALSE(cmd_options.unit_name_found[1]);  // b only joined a's file
+    EXPECT_TRUE(cmd_options.unit_name_found[1]);  // b is in a's file
+  }
+}
+
+// A joined unit that -e names selects the file it joins: the file is made
+// when that unit's statement comes, under its first unit's name, with every
+// line from the file's start; units that joined before print no "+" line.
+struct late_file_case {
+  std::string_view what;
+  source_form form;
+  std::string_view input;
+  std::array<std::string_view, 2> e_names;  // empty: none
+  std::string_view notices;                 // after the input's notice
+  std::string_view file;                    // the one file made; empty: none
+  int first_line;                           // its first input line (1-based)
+  int lines;                                // and how many
+  std::array<bool, 2> found;
+};
+
+const std::string_view group_fixed =
+    "C     the group\n#ifdef G\n      SUBROUTINE A\n      X = 1\n      END\n"
+    "      SUBROUTINE B\n      END\n      SUBROUTINE C\n      END\n#endif\n"
+    "      SUBROUTINE D\n      END\n";
+const std::string_view group_free =
+    "! the group\n#ifdef G\nmodule a\ncontains\nsubroutine s\nend subroutine\nend module\n"
+    "module b\nend module b\nfunction c()\nend function\n#endif\nsubroutine d\nend\n";
+
+// clang-format off
+const late_file_case late_file_cases[] = {
+    {"-e names the second", in_fixed, group_fixed, {"b", ""},
+     "  a.for\n  + b (in a.for)\n  + c (in a.for)\n", "a.for", 1, 10, {true, false}},
+    {"-e names the second", in_free, group_free, {"b", ""},
+     "  a.f90\n  + b (in a.f90)\n  + c (in a.f90)\n", "a.f90", 1, 12, {true, false}},
+    {"-e names the third", in_fixed, group_fixed, {"c", ""},
+     "  a.for\n  + c (in a.for)\n", "a.for", 1, 10, {true, false}},
+    {"-e names the first and the third", in_free, group_free, {"c", "a"},
+     "  a.f90\n  + b (in a.f90)\n  + c (in a.f90)\n", "a.f90", 1, 12, {true, true}},
+    {"-e names none of them", in_fixed, group_fixed, {"d", ""},
+     "  d.for\n", "d.for", 11, 2, {true, false}},
+    {"-e names none of them", in_free, group_free, {"d", ""},
+     "  d.f90\n", "d.f90", 13, 2, {true, false}},
+    {"-e names nothing in the input", in_fixed, group_fixed, {"zz", ""},
+     "", "", 0, 0, {false, false}},
+    {"a main program kept open, then a named unit", in_free,
+     "#ifdef X\nx = 1\nend\nsubroutine b\nend\n#endif\n", {"b", ""},
+     "  main000.f90 (prog_unit anonymous MAIN)\n  + b (in main000.f90)\n", "main000.f90", 1, 6,
+     {true, false}},
+    {"a joined unit without a name is never selected", in_fixed,
+     "#ifdef X\n      SUBROUTINE A\n      END\n      BLOCK DATA\n      END\n#endif\n",
+     {"blkdta000", ""}, "", "", 0, 0, {false, false}},
+};
+// clang-format on
+
+// The input lines `first` to `first + count - 1` (1-based).
+std::string input_lines(std::string_view input, int first, int count) {
+  std::string_view rest = input;
+  take_lines(rest, first - 1);
+  return take_lines(rest, count);
+}
+
+TEST_F(Split, AJoinedUnitThatENamesMakesItsFileLate) {
+  for (const late_file_case& c : late_file_cases) {
+    for (const std::size_t held_memory : {held_store::default_memory_limit, std::size_t{8}}) {
+      SCOPED_TRACE(::testing::Message()
+                   << c.what << (c.form == source_form::free ? " (free form)" : " (fixed form)")
+                   << ", held memory " << held_memory);
+      testing::scratch_dir run_dir;
+      SetUp();
+      run_.emplace(line_reader::default_block, held_memory);  // tiny: the held lines spill
+      cmd_options.free_form = c.form == source_form::free;
+      for (const std::string_view name : c.e_names)
+        if (!name.empty()) add_e(name);
+      split(c.input);
+      EXPECT_EQ(output_.out(),
+                "  Opening input file: " + in_name() + "\n" + std::string(c.notices));
+      EXPECT_EQ(output_.err(), "");
+      if (c.file.empty()) {
+        EXPECT_EQ(testing::files_made(), std::vector<std::string>{});
+      } else {
+        EXPECT_EQ(testing::files_made(), std::vector<std::string>{std::string(c.file)});
+        EXPECT_EQ(testing::read_file(std::string(c.file)),
+                  input_lines(c.input, c.first_line, c.lines));
+      }
+      EXPECT_EQ(cmd_options.unit_name_found[0], c.found[0]);
+      EXPECT_EQ(cmd_options.unit_name_found[1], c.found[1]);
+    }
+  }
+}
+
+// The late file's own name is taken: it gets a generated name, as at its
+// unit's statement, labelled with the first unit's name, and is counted.
+TEST_F(Split, ALateFileWhoseNameIsTakenGetsAGeneratedName) {
+  testing::write_file("a.for", "taken\n");
+  add_e("b");
+  split(group_fixed);
+  EXPECT_EQ(output_.out(),
+            "  Opening input file: in.f\n  zzz000.for (prog_unit a)\n  + b (in zzz000.for)\n"
+            "  + c (in zzz000.for)\n");
+  EXPECT_EQ(testing::read_file("zzz000.for"), input_lines(group_fixed, 1, 10));
+  EXPECT_EQ(testing::read_file("a.for"), "taken\n");
+  EXPECT_EQ(run_->output.names_generated, 1);
+}
+
+// The input's name says which form it is in: the other form than the run's
+// gets a hint before the notice, also when notices are silenced, and whether
+// or not the file opens. Nothing else changes.
+TEST_F(Split, TheInputsNameHintsAtTheOtherSourceForm) {
+  const std::string free_hint = " looks like free-form source; add -free";
+  const std::string fixed_hint = " looks like fixed-form source, but -free was given";
+  struct row {
+    std::string_view name;
+    bool free_form;
+    std::string hint;  // after the name; empty: none
+  };
+  const row rows[] = {
+      {"a.f90", false, free_hint}, {"a.F95", false, free_hint}, {"a.f03", false, free_hint},
+      {"A.F08", false, free_hint}, {"a.f18", false, free_hint}, {"a.f90", true, ""},
+      {"a.f", true, fixed_hint},   {"a.F", true, fixed_hint},   {"a.FOR", true, fixed_hint},
+      {"a.ftn", true, fixed_hint}, {"a.f77", true, fixed_hint}, {"a.for", false, ""},
+      {"a.f900", false, ""},       {"a.f9", false, ""},         {"f90", false, ""},
+      {"a.c", true, ""},           {"src.f90/a.x", false, ""},  {".f", true, fixed_hint},
+  };
+  for (const bool silent : {false, true}) {
+    for (const row& r : rows) {
+      SCOPED_TRACE(::testing::Message()
+                   << r.name << (r.free_form ? " -free" : "") << (silent ? " -silent" : ""));
+      SetUp();
+      cmd_options.free_form = r.free_form;
+      cmd_options.silent = silent;
+      testing::name_the_only_input(r.name);  // no such file: the hint comes all the same
+      EXPECT_EQ(open_in_file(*run_, 1), split_failure::input_not_opened);
+      EXPECT_EQ(output_.err(),
+                r.hint.empty() ? "" : "  *** " + std::string(r.name) + r.hint + "\n");
+      EXPECT_EQ(output_.out(), silent ? "" : "  Opening input file: " + std::string(r.name) + "\n");
+    }
   }
 }
 

@@ -30,11 +30,12 @@ inline void name_the_only_input(std::string_view name) {
   buffer.in_unit = file_unit;
 }
 
-// The names in the current directory but the input "in.f", sorted.
+// The names in the current directory but the input ("in.f" or "in.f90"), sorted.
 inline std::vector<std::string> files_made() {
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator("."))
-    if (e.path().filename() != "in.f") names.push_back(e.path().filename().string());
+    if (e.path().filename() != "in.f" && e.path().filename() != "in.f90")
+      names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

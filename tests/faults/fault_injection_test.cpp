@@ -239,7 +239,7 @@ TEST_F(Faults, ThingsAtAUnitsNameAreNeitherFollowedNorOpened) {
   const run_result r = run({.args = {"-nologo", "../in.f"}});
 
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, "  *** 5 units got generated names because their files existed\n");
   EXPECT_EQ(r.out,
             "  Opening input file: ../in.f\n"
             "  zzz000.for (prog_unit a)\n"
@@ -333,7 +333,6 @@ TEST_F(Faults, NamesCreatedByARacingProcessAreLeftAlone) {
   ::close(log_fd);
 
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "");
   std::set<std::string> theirs;
   const std::string racer_log = read_file(log);
   for (std::size_t at = 0, nl; (nl = racer_log.find('\n', at)) != std::string::npos; at = nl + 1)
@@ -345,6 +344,7 @@ TEST_F(Faults, NamesCreatedByARacingProcessAreLeftAlone) {
   // order they give back the input.
   std::set<std::string> ours;
   std::string joined;
+  int generated = 0;  // units that lost their own name to the racer
   const std::regex notice("  ([a-z0-9]+\\.for)( \\(prog_unit [a-z0-9]+\\))?");
   for (std::size_t at = 0, nl; (nl = r.out.find('\n', at)) != std::string::npos; at = nl + 1) {
     const std::string line = r.out.substr(at, nl - at);
@@ -353,8 +353,14 @@ TEST_F(Faults, NamesCreatedByARacingProcessAreLeftAlone) {
     ASSERT_TRUE(std::regex_match(line, m, notice)) << line;
     EXPECT_EQ(theirs.count(m[1]), 0U) << m[1];
     ours.insert(m[1]);
+    if (m[2].matched) ++generated;
     joined += read_file(work_ / std::string(m[1]));
   }
+  EXPECT_EQ(r.err, generated == 0 ? std::string()
+                   : generated == 1
+                       ? "  *** 1 unit got a generated name because its file existed\n"
+                       : "  *** " + std::to_string(generated) +
+                             " units got generated names because their files existed\n");
   EXPECT_EQ(ours.size(), 60U);
   EXPECT_TRUE(joined == all) << "kerfit's files do not give back the input";
   EXPECT_EQ(entries(work_).size(), ours.size() + theirs.size());

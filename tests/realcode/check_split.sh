@@ -13,7 +13,10 @@
 #   1. kerfit splits it in an empty directory (-free for free form);
 #   2. the files kerfit announced on standard output, in that order, must be
 #      exactly the files it created and exactly those listed in the fixture's
-#      .units file;
+#      .units file; so must the units it announced as joining a file kept
+#      open by a conditional ("+ NAME (in FILE)" lines, which the .units file
+#      lists as "+ NAME (in FILE)" too, after the file they join), and these
+#      are printed under the fixture's result;
 #   3. concatenated in that order they must reproduce the input byte for byte;
 #   then, for each build of the fixture:
 #   4. the whole input is compiled with gfortran and the global symbols its
@@ -188,13 +191,18 @@ check_fixture() {
   fi
 
   # 2. The pieces: announced, created and expected.
-  local -a pieces=()
-  local line file
+  local -a pieces=() joined=()
+  local line file n
   while IFS= read -r line; do
     if [ "$line" = "  Opening input file: ../input/$in_name" ]; then
       continue
     fi
-    if [[ $line =~ ^\ \ ([^ ]+)(\ \(prog_unit\ .*\))?$ ]]; then
+    if [[ $line =~ ^\ \ \+\ ([^ ]+)\ \(in\ ([^ ]+)\)$ ]]; then
+      joined+=("+ ${BASH_REMATCH[1]} (in ${BASH_REMATCH[2]})")
+      if [ "${pieces[-1]-}" != "${BASH_REMATCH[2]}" ]; then
+        fail "'$line' does not follow the notice of ${BASH_REMATCH[2]}"
+      fi
+    elif [[ $line =~ ^\ \ ([^ ]+)(\ \(prog_unit\ .*\))?$ ]]; then
       pieces+=("${BASH_REMATCH[1]}")
     else
       fail "unexpected line on kerfit's standard output: '$line'"
@@ -224,12 +232,23 @@ check_fixture() {
     fi
   done
 
-  local -a expected=()
+  local -a expected=() expected_joined=()
   while IFS= read -r line; do
-    case $line in '' | '#'*) continue ;; esac
-    expected+=("$line")
+    case $line in
+      '' | '#'*) continue ;;
+      '+ '*) expected_joined+=("$line") ;;
+      *) expected+=("$line") ;;
+    esac
   done < "$units_file"
-  local n=${#pieces[@]}
+  n=${#joined[@]}
+  [ "${#expected_joined[@]}" -gt "$n" ] && n=${#expected_joined[@]}
+  for ((k = 0; k < n; k++)); do
+    if [ "${joined[$k]-}" != "${expected_joined[$k]-}" ]; then
+      fail "joined unit $((k + 1)): expected '${expected_joined[$k]-nothing}'," \
+        "kerfit announced '${joined[$k]-nothing}'"
+    fi
+  done
+  n=${#pieces[@]}
   [ "${#expected[@]}" -gt "$n" ] && n=${#expected[@]}
   for ((k = 0; k < n; k++)); do
     if [ "${pieces[$k]-}" != "${expected[$k]-}" ]; then
@@ -286,6 +305,9 @@ check_fixture() {
   else
     summary+=" whole input's $symbol_counts global symbols"
   fi
+  for line in "${joined[@]}"; do
+    summary+=$'\n'"     $line"
+  done
 }
 
 # Steps 4 to 6 for one build of the fixture being checked, in the directory

@@ -1,0 +1,2 @@
+      SUBROUTINE OLD
+      END

@@ -1,0 +1,2 @@
+subroutine other
+end subroutine other

@@ -1,0 +1,2 @@
+module geom
+end module geom

@@ -1,0 +1,8 @@
+      SUBROUTINE ALPHA
+      END
+      SUBROUTINE BETA
+      END
+      BLOCK DATA
+      END
+      SUBROUTINE GAMMA
+      END

@@ -1,0 +1,2 @@
+module after_all
+end module after_all

@@ -1,0 +1,2 @@
+subroutine after
+end subroutine after

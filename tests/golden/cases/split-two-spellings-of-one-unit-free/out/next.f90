@@ -1,0 +1,2 @@
+subroutine next
+end subroutine next
