@@ -307,10 +307,16 @@ TEST_F(GetCommand, OnlyInputNamesAmongTheLostWordsCount) {
 // the first such word of the run that names something that exists, as
 // typed, says why it was not read.
 TEST_F(GetCommand, AnAbsolutePathThatExistsGetsTheHintOnce) {
+#ifdef _WIN32
+  // A path without its drive names a file on the current drive, which the
+  // temporary directory need not be on.
+  const std::filesystem::path base = std::filesystem::current_path();
+#else
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+#endif
   const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() /
-      ("Kerfit-Hint-" +
-       std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+      base / ("Kerfit-Hint-" +
+              std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
   std::filesystem::create_directories(dir / "Sub");
   std::ofstream(dir / "Lib.F") << "      END\n";
   // On Windows the path loses its drive, "C:": it names the same thing from
