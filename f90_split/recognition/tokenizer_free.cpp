@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "f90_split/recognition/char_classes.h"
 #include "f90_split/recognition/keyword_set.h"
@@ -265,6 +266,16 @@ bool no_more_tokens(std::string_view line, std::size_t pos) {
 
 namespace {
 
+// The screen words, each in a block of its own padded with NULs, for
+// token_of_screened_word to copy whole.
+constexpr auto padded_screen_words = [] {
+  std::array<std::array<char, screened_text_block>, screen_words.size()> t{};
+  for (std::size_t k = 0; k < screen_words.size(); ++k)
+    for (std::size_t i = 0; i < screen_words[k].size(); ++i) t[k][i] = screen_words[k][i];
+  return t;
+}();
+static_assert(longest_word(screen_words) <= screened_text_block);
+
 constexpr std::size_t end_word = [] {
   for (std::size_t k = 0; k < screen_words.size(); ++k)
     if (screen_words[k] == "end") return k;
@@ -415,12 +426,13 @@ bool screened_word_may_matter_free(std::string_view line, std::size_t pos, scree
 
 bool token_of_screened_word(std::size_t word, token& tok) {
   // The screen words are whole lexemes, which the tokenizer stores lower-
-  // cased: the word's own text.
+  // cased: the word's own text, copied as one block of the padded table.
   if (word >= screen_words.size() || word == block_word || word == endblock_word ||
       word == program_word || word == blockdata_word)
     return false;
   tok.type = word < free_keywords.size() ? free_keywords[word].type : token_type::other_token;
-  set_text(tok.text, screen_words[word]);
+  std::memcpy(tok.text.chars.data(), padded_screen_words[word].data(), screened_text_block);
+  tok.text.len = static_cast<std::int32_t>(screen_words[word].size());
   return true;
 }
 

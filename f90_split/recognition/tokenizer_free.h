@@ -57,9 +57,11 @@ inline constexpr std::size_t no_screened_word = ~std::size_t{0};
 bool screened_word_may_matter_free(std::string_view line, std::size_t pos, screened_words& read);
 
 // Gives `tok` the word `word` of a `screened_words` as get_next_token_free
-// reads it. False, `tok` untouched, for `no_screened_word` and for the
-// words whose reading may set a per-line flag (PROGRAM, BLOCK, BLOCKDATA,
-// ENDBLOCK): those are to be read again.
+// reads it, writing the first `screened_text_block` bytes of its text (the
+// word, then NULs). False, `tok` untouched, for `no_screened_word` and for
+// the words whose reading may set a per-line flag (PROGRAM, BLOCK,
+// BLOCKDATA, ENDBLOCK): those are to be read again.
+inline constexpr std::size_t screened_text_block = 16;
 bool token_of_screened_word(std::size_t word, token& tok);
 
 // Steps `pos` from just past a "(" to just past its matching ")", over the
