@@ -80,6 +80,9 @@ inline char skip_indentation(std::string_view line, std::size_t& pos) {
     const int bit = std::endian::native == std::endian::little ? std::countr_zero(differ)
                                                                : std::countl_zero(differ);
     pos += static_cast<std::size_t>(bit / 8);
+    // The byte found is no blank; unless it is a tab, the step ends on it.
+    const char c = line[pos];
+    if (c != '\t') return c == '!' ? '\0' : c;
     break;
   }
   return next_non_blank_non_comment(line, pos);

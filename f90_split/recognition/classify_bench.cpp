@@ -1,8 +1,9 @@
 // Line classification throughput of both classifiers over mixes of lines:
 // one of every kind the classifiers tell apart, with the occasional unit
-// statement, END, interface and continuation line, and one for each form in
-// the proportions of real libraries (the "_real" benchmarks). Items
-// processed are lines, so the report reads in lines per second.
+// statement, END, interface and continuation line, one for each form in
+// the proportions of real libraries (the "_real" benchmarks), and one of
+// declaration-heavy module code (the "_modules" benchmark). Items processed
+// are lines, so the report reads in lines per second.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -211,6 +212,70 @@ constexpr std::string_view free_real_lines[] = {
     "end module lib_linalg_norms",
 };
 
+// Declaration-heavy module code, in the shares of such libraries: a fifth
+// declarations that begin with a type word, a tenth END statements of every
+// kind, one line in twenty a procedure statement with prefixes (in generic
+// interfaces, interface bodies and contained procedures), and comments,
+// blank lines, assignments and control statements.
+constexpr std::string_view free_module_lines[] = {
+    "!> Computes the mean of the elements of the array along a dimension.",
+    "!>",
+    "",
+    "submodule (lib_stats) lib_stats_mean",
+    "    use lib_kinds, only: sp, dp, xdp, qp, int32, int64, lk",
+    "    implicit none",
+    "    interface mean",
+    "        pure module function mean_sp(x, dim, mask) result(res)",
+    "            real(sp), intent(in) :: x(:)",
+    "            integer, intent(in), optional :: dim",
+    "        end function mean_sp",
+    "        module procedure mean_dp",
+    "    end interface mean",
+    "contains",
+    "",
+    "    !> Raises the state's error with a message that names the caller.",
+    "    module procedure mean_dp",
+    "        real(dp), intent(in), contiguous :: x(:,:)",
+    "        integer(int64), intent(in), optional :: dim",
+    "        type(state_type), allocatable :: err_state",
+    "        class(*), intent(in) :: v",
+    "        character(len=:), allocatable :: msg",
+    "        logical(lk), dimension(:,:), intent(in), &",
+    "            target :: mask_in, mask",
+    "        type(bitset_large), pointer :: keys",
+    "        integer :: i, j, n",
+    "",
+    "        if (present(mask)) then",
+    "            res = sum(x, dim, mask) / real(count(mask, dim), dp)",
+    "        else",
+    "            res = sum(x, dim) / real(size(x, dim), dp)",
+    "        end if",
+    "        do i = 1, size(x, kind=int64)",
+    "            x(i) = x(i) * scale + shift",
+    "        end do",
+    "        ! keep the old values when the new ones do not fit",
+    "        allocate(work(size(x, 1), size(x, 2)), source=0.0_dp)",
+    "        call error_stop(err_state, 'shape mismatch in ' // &",
+    "                        'the call of x', LINALG_VALUE_ERROR)",
+    "        select case (order)",
+    "        case default",
+    "        end select",
+    "        where (x > 0.0_dp)",
+    "        end where",
+    "        associate (n => size(x), m => size(res))",
+    "        end associate",
+    "        if (.not. allocated(x)) return",
+    "    end procedure mean_dp",
+    "",
+    "    elemental subroutine push(self, value, stat)",
+    "        class(list_type), intent(inout) :: self",
+    "    end subroutine push",
+    "    recursive function sort_keys(a, lo, hi) result(r)",
+    "        real(kind=xdp), intent(in) :: a(:)",
+    "    end function sort_keys",
+    "end submodule lib_stats_mean",
+};
+
 template <std::size_t n>
 void classify_all(benchmark::State& state, const std::string_view (&lines)[n],
                   line_type (*classify)(std::string_view, unit_name_field_t&)) {
@@ -239,10 +304,15 @@ void bm_classify_line_free_real(benchmark::State& state) {
   classify_all(state, free_real_lines, classify_line_free);
 }
 
+void bm_classify_line_free_modules(benchmark::State& state) {
+  classify_all(state, free_module_lines, classify_line_free);
+}
+
 BENCHMARK(bm_classify_line_fixed);
 BENCHMARK(bm_classify_line_free);
 BENCHMARK(bm_classify_line_fixed_real);
 BENCHMARK(bm_classify_line_free_real);
+BENCHMARK(bm_classify_line_free_modules);
 
 }  // namespace
 }  // namespace kerfit

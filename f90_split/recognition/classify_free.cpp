@@ -115,6 +115,13 @@ void take_unit_keyword(std::string_view line, const token& keyword, std::size_t 
   }
 }
 
+// True when `tok`, read just after MODULE, makes that MODULE a procedure
+// prefix: SUBROUTINE, FUNCTION or another prefix word.
+bool follows_module_prefix(const token& tok) {
+  return tok.type == token_type::prefix_keyword || is_word(tok, "subroutine") ||
+         is_word(tok, "function");
+}
+
 // True when the next token is the word MODULE used as a procedure prefix:
 // followed by SUBROUTINE, FUNCTION or another prefix word, as in
 // «MODULE FUNCTION f(x)» or «MODULE PURE SUBROUTINE s». Never moves `pos`.
@@ -123,18 +130,7 @@ bool is_module_prefix(std::string_view line, std::size_t pos) {
   if (!get_next_token_free(line, pos, tok) || tok.type != token_type::prog_unit_keyword ||
       !is_word(tok, "module"))
     return false;
-  if (!get_next_token_free(line, pos, tok)) return false;
-  return tok.type == token_type::prefix_keyword || is_word(tok, "subroutine") ||
-         is_word(tok, "function");
-}
-
-// MODULE PROCEDURE names procedures of a generic interface or opens a separate
-// module procedure closed by END PROCEDURE; it is no MODULE statement, which
-// would open a level that no END MODULE closes.
-bool is_module_procedure(std::string_view line, std::size_t pos) {
-  token tok;
-  if (!get_next_token_free(line, pos, tok) || !is_word(tok, "module")) return false;
-  return get_next_token_free(line, pos, tok) && is_word(tok, "procedure");
+  return get_next_token_free(line, pos, tok) && follows_module_prefix(tok);
 }
 
 // From just past a prefix word (a type word, RECURSIVE, PURE..., or MODULE
@@ -163,7 +159,10 @@ bool prefix_leads_to_unit(std::string_view line, std::size_t copy, std::size_t& 
     // A unit keyword ends the scan, unless it is a MODULE that prefixes the
     // procedure: «MODULE PURE FUNCTION f(x)».
     if (tok.type == token_type::prog_unit_keyword) {
-      if (!is_word(tok, "module") || !is_module_prefix(line, copy)) {
+      std::size_t after_next = after;
+      token next;
+      if (!is_word(tok, "module") || !get_next_token_free(line, after_next, next) ||
+          !follows_module_prefix(next)) {
         take_unit_keyword(line, tok, after, name);
         pos = after;
         return true;
@@ -200,10 +199,14 @@ bool is_prefixed_function_free(std::string_view line, std::size_t& pos, unit_nam
 // follows END decides, read once: a unit keyword, INTERFACE, nothing (END
 // alone, perhaps with a comment), or prefix words before FUNCTION. END DO,
 // END IF and «end = 5» are none of these.
-line_type classify_after_end(std::string_view line, std::size_t& pos, unit_name_field_t& name) {
-  std::size_t after_second = pos;
+line_type classify_after_end(std::string_view line, std::size_t& pos, const screened_words& read,
+                             unit_name_field_t& name) {
+  std::size_t after_second = read.after_second;
   token second;
-  if (!get_next_token_free(line, after_second, second)) return line_type::prog_unit_end;
+  if (!token_of_screened_word(read.second, second)) {
+    after_second = pos;
+    if (!get_next_token_free(line, after_second, second)) return line_type::prog_unit_end;
+  }
   switch (second.type) {
     case token_type::prog_unit_keyword:
       take_unit_keyword(line, second, after_second, name);
@@ -226,19 +229,33 @@ line_type classify_after_end(std::string_view line, std::size_t& pos, unit_name_
 // out of line, so that the lines the screen turns away do not pay for the
 // registers that these tests take.
 [[gnu::noinline]] line_type classify_statement_free(std::string_view line, std::size_t pos,
+                                                    const screened_words& read,
                                                     unit_name_field_t& name) {
   // Each test below begins by reading the first token afresh, and only the
   // test that expects its type can claim the line; so the first token is
-  // read once here and picks the tests that can apply, in their order.
-  std::size_t after_first = pos;
+  // read once and picks the tests that can apply, in their order. The
+  // screen hands over the one it read, unless it left it to be read here.
+  std::size_t after_first = read.after_first;
   token first;
-  if (!get_next_token_free(line, after_first, first)) return line_type::other_line;
+  if (!token_of_screened_word(read.first, first)) {
+    after_first = pos;
+    if (!get_next_token_free(line, after_first, first)) return line_type::other_line;
+  }
   switch (first.type) {
     case token_type::prog_unit_keyword:
       if (is_word(first, "module")) {
-        if (is_module_procedure(line, pos)) return line_type::other_line;
-        if (is_module_prefix(line, pos) && is_prefixed_function_free(line, pos, name))
-          return line_type::prog_unit_start;
+        // The word after MODULE is read once. MODULE PROCEDURE names
+        // procedures of a generic interface or opens a separate module
+        // procedure closed by END PROCEDURE; it is no MODULE statement, which
+        // would open a level that no END MODULE closes. A prefix word,
+        // SUBROUTINE or FUNCTION makes MODULE a prefix.
+        std::size_t after_second = after_first;
+        token second;
+        if (get_next_token_free(line, after_second, second)) {
+          if (is_word(second, "procedure")) return line_type::other_line;
+          if (follows_module_prefix(second) && prefix_leads_to_unit(line, after_first, pos, name))
+            return line_type::prog_unit_start;
+        }
       }
       take_unit_keyword(line, first, after_first, name);
       pos = after_first;
@@ -255,7 +272,9 @@ line_type classify_after_end(std::string_view line, std::size_t& pos, unit_name_
       name.kind = unit_kind_of_keyword(first.text.view());
       return line_type::prog_unit_end;
     case token_type::endinterface_keyword: return line_type::interface_end;
-    case token_type::end_keyword: pos = after_first; return classify_after_end(line, pos, name);
+    case token_type::end_keyword:
+      pos = after_first;
+      return classify_after_end(line, pos, read, name);
     case token_type::prefix_keyword:
       return prefix_leads_to_unit(line, after_first, pos, name) ? line_type::prog_unit_start
                                                                 : line_type::other_line;
@@ -282,15 +301,17 @@ line_type classify_from_first_lexeme(std::string_view line, std::size_t pos,
   // with a word that is no keyword, or a type and a declaration's ","; the
   // screen turns them away after a few bytes.
   if (!may_begin_with_keyword_free(line, pos)) return line_type::other_line;
-  return classify_statement_free(line, pos, name);
+  const screened_words read{no_screened_word, pos, no_screened_word, pos};
+  return classify_statement_free(line, pos, read, name);
 }
 
 }  // namespace
 
 line_type classify_line_free_from(std::string_view line, std::size_t pos, unit_name_field_t& name) {
   if (!is_alpha(line[pos])) return classify_from_first_lexeme(line, pos, name);
-  if (!screened_word_may_matter_free(line, pos)) return line_type::other_line;
-  return classify_statement_free(line, pos, name);
+  screened_words read;
+  if (!screened_word_may_matter_free(line, pos, read)) return line_type::other_line;
+  return classify_statement_free(line, pos, read, name);
 }
 
 }  // namespace kerfit

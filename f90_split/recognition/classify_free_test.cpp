@@ -325,6 +325,9 @@ TEST(ClassifyLineFree, ModuleProcedureAndModulePrefix) {
       {"MODULE PURE SUBROUTINE s", start, "s"},
       {"MODULE RECURSIVE INTEGER FUNCTION g(n)", start, "g"},
       {"PURE MODULE FUNCTION h(x)", start, "h"},
+      {"pure module function norm_sp(x, dim) result(res)", start, "norm_sp"},
+      {"elemental module subroutine e(a)", start, "e"},
+      {"module module m", start, "module"},  // no prefix follows the first MODULE
       {"MODULE FUNCTION", start, ""},  // the name on the next line
       {"MODULE procedures", start, "procedures"},
       {"MODULE real", start, "real"},  // no procedure follows: a module of that name
@@ -389,6 +392,11 @@ TEST(ClassifyLineFree, PrefixScanStopsAtOtherTokens) {
       // What follows the type and its group decides: a letter, digit, "*"
       // or "(" goes on to the scan, anything else ends it.
       {"real(dp), intent(in) :: x(:)", other, ""},
+      // Words in the group that begin with "p" or "b" but are no PROGRAM,
+      // BLOCK or BLOCKDATA.
+      {"type(bitset_large), allocatable :: s", other, ""},
+      {"class(base_type), intent(in) :: p", other, ""},
+      {"TYPE(Bitset) FUNCTION u(a)", start, "u"},
       {"real (dp) , function f", other, ""},
       {"integer = 1", other, ""},
       {"logical(c_bool)", other, ""},
@@ -492,6 +500,11 @@ TEST(ClassifyLineFree, FlagsDescribeTheTokensRead) {
       {"real(kind=program), intent(in) :: x", false, false},  // one lexeme "kind=program"
       {"real(dp), intent(in) :: x", false, false},
       {"type(blockdata), pointer :: q", false, true},
+      {"type(block data), pointer :: q", false, true},
+      {"class(Program), intent(in) :: p", true, false},
+      {"type(bitset_large), pointer :: q", false, false},
+      {"type(programs), pointer :: q", false, false},
+      {"module program", true, false},  // the word after MODULE is read
       {"type(dblock data) :: q", false, false},
       {"x = 1 ! program", false, false},
       {"ENDPROGRAM", false, false},

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "f90_split/recognition/char_classes.h"
 #include "f90_split/recognition/keyword_set.h"
@@ -136,6 +137,19 @@ void set_text(token_text& text, std::string_view word) {
 
 namespace {
 
+// What a byte is to a lexeme begun by anything else, in one lookup: its
+// lower-case form, or `lexeme_end` for the seven bytes that end the lexeme.
+constexpr std::uint16_t lexeme_end = 0x100;
+constexpr auto lexeme_bytes = [] {
+  std::array<std::uint16_t, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    const char byte = static_cast<char>(c);
+    t[static_cast<std::size_t>(c)] =
+        ends_lexeme(byte) ? lexeme_end : static_cast<unsigned char>(to_lower(byte));
+  }
+  return t;
+}();
+
 // Reads the lexeme at `pos` (a significant character) into `lexeme`, lower-
 // cased, narrowing the keyword candidates as it goes; `pos` moves past it.
 // Returns the candidates that the lexeme's text leaves.
@@ -146,9 +160,22 @@ inline auto read_lexeme(std::string_view line, std::size_t& pos, token_text& lex
   const std::string_view rest = line.substr(pos);
   const std::size_t room = rest.size() < lexeme.chars.size() ? rest.size() : lexeme.chars.size();
   lexeme.chars[0] = to_lower(rest[0]);
+  auto live = free_matcher.narrow(free_matcher.all, 0, lexeme.chars[0]);
   std::size_t n = 1;
   if (!stands_alone(rest[0])) {
-    for (; n < room && !ends_lexeme(rest[n]); ++n) lexeme.chars[n] = to_lower(rest[n]);
+    // Most lexemes are names: the candidates die after a letter or two, and
+    // the rest is only copied.
+    for (; n < room && live != 0; ++n) {
+      const std::uint16_t byte = lexeme_bytes[static_cast<unsigned char>(rest[n])];
+      if (byte == lexeme_end) break;
+      lexeme.chars[n] = static_cast<char>(byte);
+      live = free_matcher.narrow(live, n, lexeme.chars[n]);
+    }
+    for (; n < room; ++n) {
+      const std::uint16_t byte = lexeme_bytes[static_cast<unsigned char>(rest[n])];
+      if (byte == lexeme_end) break;
+      lexeme.chars[n] = static_cast<char>(byte);
+    }
     const std::size_t kept = n;
     while (n < rest.size() && !ends_lexeme(rest[n])) ++n;
     lexeme.len = static_cast<std::int32_t>(kept);
@@ -156,10 +183,6 @@ inline auto read_lexeme(std::string_view line, std::size_t& pos, token_text& lex
     lexeme.len = 1;
   }
   pos += n;
-  // Most lexemes are names: the candidates die after a letter or two.
-  auto live = free_matcher.all;
-  for (std::size_t i = 0; i < static_cast<std::size_t>(lexeme.len) && live != 0; ++i)
-    live = free_matcher.narrow(live, i, lexeme.chars[i]);
   return live;
 }
 
@@ -243,6 +266,16 @@ bool no_more_tokens(std::string_view line, std::size_t pos) {
 
 namespace {
 
+// The screen words, each in a block of its own padded with NULs, for
+// token_of_screened_word to copy whole.
+constexpr auto padded_screen_words = [] {
+  std::array<std::array<char, screened_text_block>, screen_words.size()> t{};
+  for (std::size_t k = 0; k < screen_words.size(); ++k)
+    for (std::size_t i = 0; i < screen_words[k].size(); ++i) t[k][i] = screen_words[k][i];
+  return t;
+}();
+static_assert(longest_word(screen_words) <= screened_text_block);
+
 constexpr std::size_t end_word = [] {
   for (std::size_t k = 0; k < screen_words.size(); ++k)
     if (screen_words[k] == "end") return k;
@@ -280,25 +313,53 @@ constexpr bool is_prefix_word(std::size_t word) {
   return word < free_keywords.size() && free_keywords[word].type == token_type::prefix_keyword;
 }
 
+// The bytes that the step over a declaration's group stops at: the
+// parentheses, "!", and "P" and "B", which may begin PROGRAM, BLOCK or
+// BLOCKDATA. Every other byte is passed with one lookup.
+constexpr auto group_stops = [] {
+  std::array<bool, 256> t{};
+  for (const char c : {'(', ')', '!', 'p', 'P', 'b', 'B'}) t[static_cast<unsigned char>(c)] = true;
+  return t;
+}();
+
+// Whether the lexeme at `pos` is PROGRAM, BLOCK or BLOCKDATA in any case: the
+// words that set a per-line flag when read as a token (BLOCK only with DATA
+// after it, which is not looked at).
+bool spells_flag_word(std::string_view line, std::size_t pos) {
+  constexpr std::size_t longest = 9;  // BLOCKDATA
+  std::array<char, longest> text{};
+  std::size_t len = 0;
+  for (; pos + len < line.size() && !ends_lexeme(line[pos + len]); ++len) {
+    if (len == longest) return false;
+    text[len] = to_lower(line[pos + len]);
+  }
+  const std::string_view word(text.data(), len);
+  return word == "program" || word == "block" || word == "blockdata";
+}
+
 // Steps `pos` from a "(" past its matching ")" as bytes: "(" and ")" are
 // lexemes of their own, and no other lexeme holds one. False when a "!" or
-// the end of the line comes first, or at a "P" or "B" that may begin a
-// lexeme: reading it as a token might set a per-line flag. A letter before
-// it proves it no lexeme's first.
+// the end of the line comes first, or at a lexeme that reading as a token
+// might set a per-line flag by: PROGRAM, BLOCK or BLOCKDATA. Only a "P" or
+// "B" that no letter comes before can begin one, since a letter never ends
+// a lexeme.
 bool skip_group_bytes(std::string_view line, std::size_t& pos) {
   int depth = 0;
-  char before = ' ';
   for (; pos < line.size(); ++pos) {
     const char c = line[pos];
-    if (c == '(') ++depth;
-    if (c == ')' && --depth == 0) {
-      ++pos;
-      return true;
+    if (!group_stops[static_cast<unsigned char>(c)]) continue;
+    if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      if (--depth == 0) {
+        ++pos;
+        return true;
+      }
+    } else if (c == '!') {
+      return false;
+    } else if (!is_alpha(line[pos - 1]) && spells_flag_word(line, pos)) {
+      return false;  // the group begins with "(", so a byte comes before
     }
-    if (c == '!') return false;
-    const char lower = to_lower(c);
-    if ((lower == 'p' || lower == 'b') && !is_alpha(before)) return false;
-    before = c;
   }
   return false;
 }
@@ -333,22 +394,46 @@ bool may_begin_screen_word_free(std::string_view line, std::size_t pos) {
 
 bool may_begin_with_keyword_free(std::string_view line, std::size_t pos) {
   next_non_blank_non_comment(line, pos);
-  return may_begin_screen_word_free(line, pos) && screened_word_may_matter_free(line, pos);
+  screened_words read{};
+  return may_begin_screen_word_free(line, pos) && screened_word_may_matter_free(line, pos, read);
 }
 
-bool screened_word_may_matter_free(std::string_view line, std::size_t pos) {
+bool screened_word_may_matter_free(std::string_view line, std::size_t pos, screened_words& read) {
   std::size_t word = end_word;
   if (is_end_lexeme(line, pos))
     pos += 3;
   else
     word = screen_word_after_three_letters(line, pos);
-  if (is_prefix_word(word)) return !is_declaration_after_prefix(line, pos);
-  if (word != end_word) return word != screen_words.size();
+  if (is_prefix_word(word)) {
+    if (is_declaration_after_prefix(line, pos)) return false;
+  } else if (word != end_word) {
+    if (word == screen_words.size()) return false;
+  }
+  read.first = word;
+  read.after_first = pos;
+  read.second = no_screened_word;
+  if (word != end_word) return true;
   // END matters alone, or before a word of the screen (a unit keyword,
   // INTERFACE, a prefix word); END DO, END IF and the like do not.
   if (next_non_blank_non_comment(line, pos) == '\0' && (pos >= line.size() || line[pos] == '!'))
     return true;
-  return screen_word_at(line, pos) != screen_words.size();
+  const std::size_t second = screen_word_at(line, pos);
+  if (second == screen_words.size()) return false;
+  read.second = second;
+  read.after_second = pos;
+  return true;
+}
+
+bool token_of_screened_word(std::size_t word, token& tok) {
+  // The screen words are whole lexemes, which the tokenizer stores lower-
+  // cased: the word's own text, copied as one block of the padded table.
+  if (word >= screen_words.size() || word == block_word || word == endblock_word ||
+      word == program_word || word == blockdata_word)
+    return false;
+  tok.type = word < free_keywords.size() ? free_keywords[word].type : token_type::other_token;
+  std::memcpy(tok.text.chars.data(), padded_screen_words[word].data(), screened_text_block);
+  tok.text.len = static_cast<std::int32_t>(screen_words[word].size());
+  return true;
 }
 
 }  // namespace kerfit

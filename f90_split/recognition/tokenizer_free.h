@@ -42,9 +42,27 @@ bool may_begin_with_keyword_free(std::string_view line, std::size_t pos);
 // look.
 bool may_begin_screen_word_free(std::string_view line, std::size_t pos);
 
+// Where the rest of that test stopped: the words it read, by their place in
+// its word list, so that the statement tests need not read them again.
+struct screened_words {
+  std::size_t first;         // the statement's first word
+  std::size_t after_first;   // just past it
+  std::size_t second;        // the word after END, or `no_screened_word`
+  std::size_t after_second;  // just past it
+};
+inline constexpr std::size_t no_screened_word = ~std::size_t{0};
+
 // The rest of that test, for a lexeme at `pos` whose three bytes passed the
-// first look.
-bool screened_word_may_matter_free(std::string_view line, std::size_t pos);
+// first look. When it is true, `read` tells the words it read.
+bool screened_word_may_matter_free(std::string_view line, std::size_t pos, screened_words& read);
+
+// Gives `tok` the word `word` of a `screened_words` as get_next_token_free
+// reads it, writing the first `screened_text_block` bytes of its text (the
+// word, then NULs). False, `tok` untouched, for `no_screened_word` and for
+// the words whose reading may set a per-line flag (PROGRAM, BLOCK,
+// BLOCKDATA, ENDBLOCK): those are to be read again.
+inline constexpr std::size_t screened_text_block = 16;
+bool token_of_screened_word(std::size_t word, token& tok);
 
 // Steps `pos` from just past a "(" to just past its matching ")", over the
 // tokens in between as get_next_token_free would read them (so the per-line
