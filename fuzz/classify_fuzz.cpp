@@ -14,6 +14,7 @@
 #include "f90_split/recognition/classify_fixed.h"
 #include "f90_split/recognition/classify_free.h"
 #include "f90_split/recognition/recognition_test_util.h"
+#include "f90_split/recognition/template_name.h"
 #include "fuzz/fuzz_check.h"
 
 namespace kerfit::fuzz {
@@ -80,8 +81,10 @@ outcome classify_copy(std::string_view field, char name_fill) {
 
 void check_field(std::string_view field) {
   const outcome first = classify_copy(field, 'Q');
-  for (const char c : first.name)
-    if (c >= 'A' && c <= 'Z') broken("a unit name is lower case", first.name);
+  // A fypp template name is kept as written, case and all.
+  if (!is_template_name(first.name))
+    for (const char c : first.name)
+      if (c >= 'A' && c <= 'Z') broken("a unit name is lower case", first.name);
   if (!is_taken_from(first.name, field)) broken("a unit name is taken from the line", first.name);
   // No state but the line: a second call, with other leftovers in the name
   // field, gives the same answer.
