@@ -45,9 +45,12 @@ char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c
 // The name's bytes stand in the line in that order (fixed form drops the
 // blanks between them), lower-cased.
 bool is_taken_from(std::string_view name, std::string_view field) {
+  // A template name is kept as written; any other is lower-cased.
+  const bool as_written = is_template_name(name);
+  const auto kept = [as_written](char c) { return as_written ? c : lower(c); };
   std::size_t at = 0;
   for (const char c : name) {
-    while (at < field.size() && lower(field[at]) != c) ++at;
+    while (at < field.size() && kept(field[at]) != c) ++at;
     if (at == field.size()) return false;
     ++at;
   }
