@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,7 +63,7 @@ class kerfit_child {
       for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) ::signal(sig, SIG_DFL);
       sigset_t none;
       sigemptyset(&none);
-      ::sigprocmask(SIG_SETMASK, &none, nullptr);
+      ::pthread_sigmask(SIG_SETMASK, &none, nullptr);
       const int targets[] = {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
       const int sources[] = {in, out, err};
       for (int i = 0; i < 3; ++i)
@@ -110,7 +111,7 @@ class kerfit_child {
   static int capture_file() {
     FILE* f = std::tmpfile();
     const int fd = ::dup(::fileno(f));
-    std::fclose(f);
+    (void)std::fclose(f);  // nothing written yet; the duplicate stays open
     ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     return fd;
   }
