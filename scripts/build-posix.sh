@@ -20,4 +20,4 @@ fi
 # The fault tests drive Linux itself (mounts, users, descriptor ranges): they
 # are left to the usual build.
 cmake --build "$build" -j2 --target kerfit kerfit_tests kerfit_allocation_tests
-ctest --test-dir "$build" --output-on-failure -j2 -LE 'faults|realcode'
+ctest --test-dir "$build" --output-on-failure -j2 -LE 'faults|realcode' -E '_NOT_BUILT$'

@@ -36,6 +36,7 @@ struct child_options {
 class kerfit_child {
  public:
   explicit kerfit_child(child_options options) {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): no test sets the environment
     const char* binary = std::getenv("KERFIT_BINARY");
     if (binary == nullptr) {
       ADD_FAILURE() << "KERFIT_BINARY is not set";
@@ -54,6 +55,7 @@ class kerfit_child {
     std::vector<std::string> argv_text = {binary};
     argv_text.insert(argv_text.end(), options.args.begin(), options.args.end());
     std::vector<char*> argv;
+    argv.reserve(argv_text.size() + 1);
     for (std::string& a : argv_text) argv.push_back(a.data());
     argv.push_back(nullptr);
 
