@@ -56,7 +56,7 @@ class block_reader {
     fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) die(std::string("cannot open ") + path);
   }
-  ~block_reader() { ::close(fd_); }
+  ~block_reader() { (void)::close(fd_); }  // read only: nothing to lose
   block_reader(const block_reader&) = delete;
   block_reader& operator=(const block_reader&) = delete;
 

@@ -54,8 +54,8 @@ void copy_word(const std::array<char, command_line_field>& line, std::int32_t k,
                std::span<char> buf) {
   const auto index = static_cast<std::size_t>(k);  // word k + 1, 0-based
   const auto start = static_cast<std::size_t>(foreign.word_start[index] - 1);
-  const auto len =
-      static_cast<std::size_t>(foreign.word_end[index] - foreign.word_start[index] + 1);
+  const int length = foreign.word_end[index] - foreign.word_start[index] + 1;
+  const auto len = static_cast<std::size_t>(length);
   const std::size_t copied = std::min(len, buf.size());
   std::copy_n(line.begin() + static_cast<std::ptrdiff_t>(start), copied, buf.begin());
   std::fill(buf.begin() + static_cast<std::ptrdiff_t>(copied), buf.end(), ' ');

@@ -24,6 +24,7 @@ std::string unit_name(int i) {
 }
 std::vector<std::string> unit_names() {
   std::vector<std::string> names;
+  names.reserve(static_cast<std::size_t>(cmd_options.num_unit_names));
   for (int i = 0; i < cmd_options.num_unit_names; ++i) names.push_back(unit_name(i));
   return names;
 }

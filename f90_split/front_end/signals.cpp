@@ -2,7 +2,7 @@
 // handler (signals_posix.cpp, signals_windows.cpp) to write: see signals.h.
 #include "f90_split/front_end/signals.h"
 
-#include <csignal>
+#include <atomic>
 #include <cstddef>
 
 #include "f90_split/front_end/message.h"
@@ -15,9 +15,12 @@ namespace {
 constexpr std::string_view nothing_incomplete = "  *** Interrupted\n";
 
 // Changed only while interrupts are held, so the handler never sees a half
-// built message.
+// built message. On Windows the handler runs on a thread of its own: the
+// note is published by the release store of `names_file` and read after its
+// acquire load. A lock-free atomic is safe in a POSIX signal handler too.
 prepared_text incomplete_note;
-volatile std::sig_atomic_t names_file = 0;
+std::atomic<bool> names_file{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 }  // namespace
 
@@ -33,15 +36,15 @@ void note_incomplete_output(std::string_view file_name) {
       .text(file_name)
       .text(" is incomplete")
       .end();
-  names_file = 1;
+  names_file.store(true, std::memory_order_release);
 }
 
-void note_no_incomplete_output() { names_file = 0; }
+void note_no_incomplete_output() { names_file.store(false, std::memory_order_release); }
 
-bool output_incomplete() { return names_file != 0; }
+bool output_incomplete() { return names_file.load(std::memory_order_acquire); }
 
 std::string_view interrupt_message() {
-  return names_file != 0 ? incomplete_note.view() : nothing_incomplete;
+  return names_file.load(std::memory_order_acquire) ? incomplete_note.view() : nothing_incomplete;
 }
 
 }  // namespace kerfit

@@ -6,6 +6,7 @@
 // returns; otherwise one write of the message prepared beforehand, then the
 // signal again under its default action. Holding is two stores, not a
 // system call: it comes at every output file.
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -28,7 +29,7 @@ volatile std::sig_atomic_t waiting_signal = 0;  // came while held
   sigset_t interrupts;
   sigemptyset(&interrupts);
   for (const int each : interrupt_signals) sigaddset(&interrupts, each);
-  ::sigprocmask(SIG_BLOCK, &interrupts, nullptr);
+  ::pthread_sigmask(SIG_BLOCK, &interrupts, nullptr);
   write_interrupt_message();
   // Under its default action, raised again and let through, the signal ends
   // the process as if kerfit had never caught it.
@@ -40,7 +41,7 @@ volatile std::sig_atomic_t waiting_signal = 0;  // came while held
   sigset_t just_this;
   sigemptyset(&just_this);
   sigaddset(&just_this, sig);
-  ::sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+  ::pthread_sigmask(SIG_UNBLOCK, &just_this, nullptr);
   ::_exit(128 + sig);  // not reached: the default action of these signals ends the process
 }
 

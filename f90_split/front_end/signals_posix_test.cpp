@@ -37,10 +37,24 @@ void expect_all_units_split(int count) {
     ASSERT_EQ(testing::read_file("s" + std::to_string(i) + ".for"), unit(i)) << i;
 }
 
+// A pipe whose ends no child inherits (pipe2, one call for both, is not in
+// POSIX 2008).
+bool pipe_closed_on_exec(int ends[2]) {
+  if (::pipe(ends) != 0) return false;
+  for (int i = 0; i < 2; ++i) {
+    if (::fcntl(ends[i], F_SETFD, FD_CLOEXEC) != 0) {
+      ::close(ends[0]);
+      ::close(ends[1]);
+      return false;
+    }
+  }
+  return true;
+}
+
 // A pipe whose reader has gone: the write end, for the child's standard output.
 int pipe_without_reader() {
   int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0) return -1;
+  if (!pipe_closed_on_exec(ends)) return -1;
   ::close(ends[0]);
   return ends[1];
 }
@@ -112,7 +126,7 @@ class feeding_pipe {
  public:
   feeding_pipe() {
     int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) == 0) {
+    if (pipe_closed_on_exec(ends)) {
       read_end_ = ends[0];
       write_end_ = ends[1];
     }

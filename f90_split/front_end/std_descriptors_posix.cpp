@@ -18,7 +18,7 @@ bool open_closed_standard_descriptors() {
     const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
     if (opened == fd) continue;
     if (opened >= 0 && ::dup2(opened, fd) == fd) {
-      ::close(opened);
+      (void)::close(opened);  // the null device, still open as `fd`
       continue;
     }
     return false;

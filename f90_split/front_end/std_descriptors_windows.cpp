@@ -16,7 +16,7 @@ bool open_closed_standard_descriptors() {
     const int opened = ::_open("NUL", (fd == 0 ? _O_RDONLY : _O_WRONLY) | _O_BINARY);
     if (opened == fd) continue;
     if (opened >= 0 && ::_dup2(opened, fd) == 0) {
-      ::_close(opened);
+      (void)::_close(opened);  // the null device, still open as `fd`
       continue;
     }
     return false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,6 +36,7 @@ struct child_options {
 class kerfit_child {
  public:
   explicit kerfit_child(child_options options) {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): no test sets the environment
     const char* binary = std::getenv("KERFIT_BINARY");
     if (binary == nullptr) {
       ADD_FAILURE() << "KERFIT_BINARY is not set";
@@ -53,6 +55,7 @@ class kerfit_child {
     std::vector<std::string> argv_text = {binary};
     argv_text.insert(argv_text.end(), options.args.begin(), options.args.end());
     std::vector<char*> argv;
+    argv.reserve(argv_text.size() + 1);
     for (std::string& a : argv_text) argv.push_back(a.data());
     argv.push_back(nullptr);
 
@@ -62,7 +65,7 @@ class kerfit_child {
       for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) ::signal(sig, SIG_DFL);
       sigset_t none;
       sigemptyset(&none);
-      ::sigprocmask(SIG_SETMASK, &none, nullptr);
+      ::pthread_sigmask(SIG_SETMASK, &none, nullptr);
       const int targets[] = {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
       const int sources[] = {in, out, err};
       for (int i = 0; i < 3; ++i)
@@ -110,7 +113,7 @@ class kerfit_child {
   static int capture_file() {
     FILE* f = std::tmpfile();
     const int fd = ::dup(::fileno(f));
-    std::fclose(f);
+    (void)std::fclose(f);  // nothing written yet; the duplicate stays open
     ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     return fd;
   }

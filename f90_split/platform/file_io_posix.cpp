@@ -1,6 +1,9 @@
 // POSIX files: bytes pass untranslated anyway; O_CLOEXEC keeps descriptors
 // from any program kerfit might start, and interrupted calls are tried again.
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,15 +67,49 @@ std::ptrdiff_t write_some(int fd, const char* data, std::size_t size) {
 
 bool close_file(int fd) { return ::close(fd) == 0 || errno == EINTR; }
 
-std::FILE* open_spill_file() {
-  // A file that never has a name, in the current directory where kerfit
-  // writes anyway; where the file system cannot make one, a temporary file
-  // that loses its name at once.
+namespace {
+
+#ifdef O_TMPFILE
+// A file that never has a name (O_TMPFILE, a Linux flag); nullptr where the
+// file system cannot make one.
+std::FILE* open_nameless_here() {
   const int fd = ::open(".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd >= 0) {
+  if (fd < 0) return nullptr;
+  if (std::FILE* f = ::fdopen(fd, "w+b")) return f;
+  (void)::close(fd);  // nothing written: nothing to lose
+  return nullptr;
+}
+#else
+// The portable way to the same file: made new under a fresh name and
+// unlinked at once. Every signal is held meanwhile, so that no interrupt can
+// end the process while the name is on disk; one that comes is handled once
+// the name is gone.
+std::FILE* open_nameless_here() {
+  char name[] = "kerfit-spill-XXXXXX";
+  sigset_t all;
+  sigset_t earlier;
+  sigfillset(&all);
+  if (::pthread_sigmask(SIG_BLOCK, &all, &earlier) != 0) return nullptr;
+  const int fd = ::mkstemp(name);
+  // Should the unlink fail, the empty file stays, unused.
+  const bool unnamed = fd >= 0 && ::unlink(name) == 0;
+  ::pthread_sigmask(SIG_SETMASK, &earlier, nullptr);
+  if (fd < 0) return nullptr;
+  if (unnamed && ::fcntl(fd, F_SETFD, FD_CLOEXEC) == 0) {
     if (std::FILE* f = ::fdopen(fd, "w+b")) return f;
-    ::close(fd);
   }
+  (void)::close(fd);  // nothing written: nothing to lose
+  return nullptr;
+}
+#endif
+
+}  // namespace
+
+std::FILE* open_spill_file() {
+  // In the current directory, where kerfit writes anyway; where the file
+  // system cannot make one there, a temporary file that loses its name at
+  // once, in the system's temporary directory.
+  if (std::FILE* f = open_nameless_here()) return f;
   return std::tmpfile();
 }
 

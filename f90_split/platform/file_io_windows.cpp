@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 
 #include "f90_split/platform/file_io.h"
 
@@ -85,13 +86,16 @@ std::ptrdiff_t write_some(int fd, const char* data, std::size_t size) {
 
 bool close_file(int fd) { return _close(fd) == 0; }
 
-std::FILE* open_spill_file() {
-  // The C runtime's tmpfile() writes to the root of the drive, which is often
-  // not writable: the spill file goes in the current directory instead.
-  char name[48];
+namespace {
+
+// A new spill file in `directory` ("" for the current one, or a path ending
+// in a separator); nullptr when none can be made there.
+std::FILE* open_spill_file_in(const char* directory) {
+  char name[MAX_PATH + 48];
   const unsigned long pid = GetCurrentProcessId();
   for (int k = 0; k < spill_name_tries; ++k) {
-    std::snprintf(name, sizeof name, "kerfit-%lu-%03d.tmp", pid, k);
+    const int length = std::snprintf(name, sizeof name, "%skerfit-%lu-%03d.tmp", directory, pid, k);
+    if (length < 0 || static_cast<std::size_t>(length) >= sizeof name) return nullptr;
     HANDLE h = CreateFileA(
         name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
         FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
@@ -105,10 +109,24 @@ std::FILE* open_spill_file() {
       return nullptr;
     }
     if (std::FILE* f = _fdopen(fd, "w+b")) return f;
-    _close(fd);
+    (void)_close(fd);  // nothing written: nothing to lose
     return nullptr;
   }
   return nullptr;
+}
+
+}  // namespace
+
+std::FILE* open_spill_file() {
+  // The C runtime's tmpfile() writes to the root of the drive, which is often
+  // not writable: the spill file goes in the current directory, where kerfit
+  // writes anyway, and where it cannot be made there, in the user's
+  // temporary directory.
+  if (std::FILE* f = open_spill_file_in("")) return f;
+  char temporary[MAX_PATH + 1];
+  const DWORD length = GetTempPathA(sizeof temporary, temporary);
+  if (length == 0 || length > MAX_PATH) return nullptr;
+  return open_spill_file_in(temporary);
 }
 
 }  // namespace kerfit::platform

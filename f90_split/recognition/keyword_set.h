@@ -95,7 +95,7 @@ class three_letter_screen {
   constexpr explicit three_letter_screen(const std::array<std::string_view, N>& words) {
     for (int c = 'a'; c <= 'z'; ++c) {
       const auto lower = static_cast<std::size_t>(c);
-      const auto upper = static_cast<std::size_t>(c - 'a' + 'A');
+      const std::size_t upper = lower - 'a' + 'A';
       index_[lower] = index_[upper] = static_cast<std::uint8_t>(c - 'a');
       bit_[lower] = bit_[upper] = std::uint32_t{1} << (c - 'a');
     }

@@ -11,9 +11,7 @@ held_store::held_store(std::size_t memory_limit)
     : mem_(new char[std::max<std::size_t>(memory_limit, 1)]),
       limit_(std::max<std::size_t>(memory_limit, 1)) {}
 
-held_store::~held_store() {
-  if (spill_ != nullptr) std::fclose(spill_);
-}
+held_store::~held_store() { clear(); }
 
 bool held_store::append(std::string_view bytes) {
   while (!bytes.empty()) {
@@ -52,8 +50,10 @@ void held_store::clear() {
   spilled_ = 0;
   // The spill file goes with what it held: where it has a name while it is
   // open (Windows), nothing is left lying in the directory between units.
+  // Whatever it held has been read back or is being dropped: a failed close
+  // loses nothing.
   if (spill_ != nullptr) {
-    std::fclose(spill_);
+    (void)std::fclose(spill_);
     spill_ = nullptr;
   }
 }

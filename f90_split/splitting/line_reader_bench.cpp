@@ -20,17 +20,24 @@ struct bench_input {
   ~bench_input() { std::remove(path.c_str()); }
 };
 
+[[noreturn]] void cannot_make(const std::string& name) {
+  std::fprintf(stderr, "line reader bench: cannot write %s\n", name.c_str());
+  std::exit(2);
+}
+
 const std::string& input_path() {
   static const bench_input input{[] {
     std::string name = "/tmp/kerfit-line-reader-bench-XXXXXX";
     const int fd = ::mkstemp(name.data());
-    std::FILE* f = ::fdopen(fd, "wb");
+    std::FILE* f = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (f == nullptr) cannot_make(name);
     const char* lines[] = {"C     comment line of a header block\n", "      X = X + 1.0\r\n",
                            "      CALL SOLVE(A, B, N, INFO)                                   \n",
                            "\n", "      END\n"};
     for (int i = 0; i < 150000; ++i)
       for (const char* line : lines) std::fputs(line, f);
-    std::fclose(f);
+    // A short file would be measured as if whole.
+    if (std::ferror(f) != 0 || std::fclose(f) != 0) cannot_make(name);
     return name;
   }()};
   return input.path;

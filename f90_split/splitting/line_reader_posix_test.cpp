@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -23,7 +24,7 @@ namespace {
 class failing_memory {
  public:
   explicit failing_memory(std::size_t good) : size_(good + page_size()) {
-    fd_ = ::memfd_create("kerfit-test", MFD_CLOEXEC);
+    if (file_ != nullptr) fd_ = ::fileno(file_);
     if (fd_ < 0 || ::ftruncate(fd_, static_cast<off_t>(good)) != 0) return;
     void* const at = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
     if (at != MAP_FAILED) bytes_ = static_cast<char*>(at);
@@ -32,7 +33,7 @@ class failing_memory {
   failing_memory& operator=(const failing_memory&) = delete;
   ~failing_memory() {
     if (bytes_ != nullptr) ::munmap(bytes_, size_);
-    if (fd_ >= 0) ::close(fd_);
+    if (file_ != nullptr) (void)std::fclose(file_);  // a scratch file: nothing to keep
   }
   static std::size_t page_size() { return static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)); }
   [[nodiscard]] char* bytes() const { return bytes_; }
@@ -52,6 +53,7 @@ class failing_memory {
 
  private:
   std::size_t size_;
+  std::FILE* file_ = std::tmpfile();  // no name, gone when closed
   int fd_ = -1;
   char* bytes_ = nullptr;
 };

@@ -547,7 +547,7 @@ constexpr cut_case cut_cases[] = {
 std::string take_lines(std::string_view& rest, int count) {
   std::size_t n = 0;
   for (int i = 0; i < count && n < rest.size(); ++i) n = rest.find('\n', n) + 1;
-  const std::string lines(rest.substr(0, n));
+  std::string lines(rest.substr(0, n));
   rest.remove_prefix(n);
   return lines;
 }

@@ -103,7 +103,7 @@ class Faults : public ::testing::Test {
 
   // kerfit copied where an unprivileged user can run it.
   fs::path program_for_others() const {
-    const fs::path copy = base_ / "kerfit";
+    fs::path copy = base_ / "kerfit";
     fs::copy_file(kerfit_binary(), copy, fs::copy_options::overwrite_existing);
     return copy;
   }
@@ -314,7 +314,7 @@ TEST_F(Faults, NamesCreatedByARacingProcessAreLeftAlone) {
   };
   const int log_fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
   ASSERT_GE(log_fd, 0);
-  for (int k = 0; k < 10; ++k) create(wanted[static_cast<std::size_t>(k * 6)], log_fd);
+  for (int k = 0; k < 10; ++k) create(wanted[static_cast<std::size_t>(k) * 6], log_fd);
   const pid_t racer = ::fork();
   if (racer == 0) {
     // A name every 200 µs, alternating between unit names and generated

@@ -27,12 +27,15 @@
 #include <cstdlib>
 #include <cstring>
 
+// glibc's own names for its allocator and start, which the shim must use.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 extern "C" {
 void* __libc_malloc(std::size_t size);
 void* __libc_calloc(std::size_t count, std::size_t size);
 void* __libc_realloc(void* p, std::size_t size);
 void __libc_free(void* p);
 }
+// NOLINTEND(bugprone-reserved-identifier)
 
 namespace {
 
@@ -57,6 +60,7 @@ openat_function real_openat = nullptr;
 openat_function real_openat64 = nullptr;
 
 long number_from(const char* name) {
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): read before main, on the one thread
   const char* text = std::getenv(name);
   return text != nullptr ? std::strtol(text, nullptr, 10) : 0;
 }
@@ -106,6 +110,7 @@ mode_t mode_of(int flags, va_list args) {
 
 extern "C" {
 
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the glibc function it wraps
 int __libc_start_main(main_function main, int argc, char** argv, void (*init)(), void (*fini)(),
                       void (*rtld_fini)(), void* stack_end) {
   real_main = main;

@@ -48,6 +48,7 @@ int status_of(int wait_status) {
         ::setuid(request.user->uid) != 0)
       ::_exit(125);
   }
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): in the child, whose only thread this is
   for (const std::string& setting : request.env) ::putenv(const_cast<char*>(setting.c_str()));
   for (const auto& [resource, value] : request.limits) {
     const rlimit limit{value, value};
@@ -83,6 +84,7 @@ int status_of(int wait_status) {
 }  // namespace
 
 fs::path kerfit_binary() {
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): no test sets the environment
   const char* path = std::getenv("KERFIT_BINARY");
   return path != nullptr ? fs::path(path) : fs::path("kerfit");
 }
@@ -134,6 +136,7 @@ bool can_mount_tmpfs() {
 
 std::optional<user_ids> unprivileged_user() {
   if (::geteuid() != 0) return std::nullopt;  // only root can become another user
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): the tests look users up on one thread
   const passwd* pw = ::getpwnam("nobody");
   if (pw == nullptr || pw->pw_uid == 0) return std::nullopt;
   return user_ids{pw->pw_uid, pw->pw_gid};
