@@ -25,6 +25,7 @@ class pseudo_terminal {
   pseudo_terminal() {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): the test makes no other thread
     const char* name = ::ptsname(master_);
     if (name != nullptr) slave_ = ::open(name, O_RDWR | O_NOCTTY);
   }

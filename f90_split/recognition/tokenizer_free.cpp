@@ -355,10 +355,10 @@ bool skip_group_bytes(std::string_view line, std::size_t& pos) {
         ++pos;
         return true;
       }
-    } else if (c == '!') {
+    } else if (c == '!' || (!is_alpha(line[pos - 1]) && spells_flag_word(line, pos))) {
+      // A comment, or a word the full path must read. The group begins with
+      // "(", so a byte comes before this one.
       return false;
-    } else if (!is_alpha(line[pos - 1]) && spells_flag_word(line, pos)) {
-      return false;  // the group begins with "(", so a byte comes before
     }
   }
   return false;
