@@ -16,6 +16,13 @@ namespace {
 
 void set_unit_selected(bool selected) { flags.unit_selected = selected; }
 
+// Copies `name` into `field`, which the output side owns.
+void keep_name(unit_name_field_t& field, std::string_view name) {
+  const std::size_t n = std::min(name.size(), field.text.size());
+  std::copy_n(name.begin(), n, field.text.begin());
+  field.len = static_cast<std::int32_t>(n);
+}
+
 split_failure close_or_fail(split_run& split) {
   if (const split_failure failure = settle_written_lines(split); failed(failure)) return failure;
   split.output.parked = false;
@@ -84,7 +91,7 @@ split_failure make_out_file(split_run& split, std::string_view name, std::string
                             const generated_base& base) {
   set_unit_selected(true);
   split.output.pending = false;
-  split.output.unit_name = name;
+  keep_name(split.output.unit_name, name);
   {
     // A file that exists is named by the interrupt message from its first
     // instant.
@@ -102,9 +109,7 @@ split_failure make_out_file(split_run& split, std::string_view name, std::string
 void hold_unselected_file(split_run& split, std::string_view name, const generated_base& base) {
   output_state& output = split.output;
   output.pending = true;
-  const std::size_t n = std::min(name.size(), output.first_name.text.size());
-  std::copy_n(name.begin(), n, output.first_name.text.begin());
-  output.first_name.len = static_cast<std::int32_t>(n);
+  keep_name(output.first_name, name);
   output.first_base = base;
 }
 
@@ -253,7 +258,7 @@ split_failure finish_input(split_run& split, bool held_statement, bool held_text
 }
 
 std::string_view output_unit_name(const split_run& split) {
-  if (!split.output.unit_name.empty()) return split.output.unit_name;
+  if (split.output.unit_name.len > 0) return split.output.unit_name.view();
   const std::string_view file = out_file_name_view();
   return file.substr(0, file.size() - output_extension().size());
 }

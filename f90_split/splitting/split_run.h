@@ -81,10 +81,10 @@ struct input_state {
 struct output_state {
   output_file file;     // open only while a selected unit is, or parked
   bool parked = false;  // `file` is open but its unit has ended
-  // The name of the unit whose file was made last, a view of
-  // `split_run::unit_name` (empty: a unit without a name of its own), for
-  // the message when making the file fails.
-  std::string_view unit_name;
+  // The name of the unit whose file was made last (empty: a unit without a
+  // name of its own), for the message when making the file fails. A copy:
+  // the classifier's field is overwritten by every line.
+  unit_name_field_t unit_name;
   // A file whose first unit -e did not select: a conditional kept open may
   // still bring a joined unit that -e names, so its lines are held from the
   // file's start, and the file is made late under its first unit's name.

@@ -950,5 +950,18 @@ TEST_F(Split, AFailedWriteQuotesTheLastLineGivenToThatFile) {
   }
 }
 
+// The unit name a failure to make the file would quote is the output side's
+// own: the classifier's field it came from is overwritten by the next line.
+TEST_F(Split, TheFileMadeLastKeepsItsUnitNameAcrossLines) {
+  unit_name_field_t classified;
+  const std::string_view name = "alpha";
+  std::copy(name.begin(), name.end(), classified.text.begin());
+  classified.len = static_cast<std::int32_t>(name.size());
+  ASSERT_EQ(start_prog_unit(*run_, classified.view()), split_failure::none);
+  classified.text.fill('z');
+  EXPECT_EQ(output_unit_name(*run_), "alpha");
+  EXPECT_EQ(close_out_file(*run_), split_failure::none);
+}
+
 }  // namespace
 }  // namespace kerfit
