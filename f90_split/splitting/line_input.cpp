@@ -36,13 +36,6 @@ split_failure settle_run(split_run& split) {
   return pass_on(split, done.sink, done.bytes());
 }
 
-// The line reader calls this before its block moves; a failure stops it.
-bool settle_before_block_moves(void* context) {
-  split_run& split = *static_cast<split_run*>(context);
-  split.input.settle_failure = settle_run(split);
-  return !failed(split.input.settle_failure);
-}
-
 // A run that cannot simply grow by the line: it is passed on and a new one
 // begins, or the line has no terminator of its own.
 [[gnu::noinline]] split_failure start_run(split_run& split, run_sink sink,
@@ -167,24 +160,33 @@ split_failure open_in_file(split_run& split, std::int32_t file_index) {
   set_padded(buffer.in_carriage_control, carriage_control_word);
   buffer.in_recl = 0;
   set_padded(buffer.in_record_type, record_type_word);
-  split.input.reader.reset(&split.input.file, settle_before_block_moves, &split);
+  split.input.reader.reset(&split.input.file);
   return split_failure::none;
 }
 
 bool read_one_line(split_run& split, source_line& line, split_failure& failure) {
-  switch (split.input.reader.next(line)) {
-    case read_result::line:
-      if (line.first_piece) ++buffer.line_number;
-      return true;
-    case read_result::end_of_input: failure = split_failure::none; return false;
-    case read_result::error: failure = split_failure::input_not_read; return false;
-    case read_result::stopped: failure = split.input.settle_failure; return false;
+  for (;;) {
+    switch (split.input.reader.next(line)) {
+      case read_result::line:
+        if (line.first_piece) ++buffer.line_number;
+        return true;
+      case read_result::block_moves:
+        // The run in hand lies in the block: it is passed on before the
+        // block moves, and a failure to pass it on ends the reading.
+        failure = settle_run(split);
+        if (failed(failure)) return false;
+        continue;
+      case read_result::end_of_input: failure = split_failure::none; return false;
+      case read_result::error: failure = split_failure::input_not_read; return false;
+    }
+    failure = split_failure::input_not_read;
+    return false;
   }
-  failure = split_failure::input_not_read;
-  return false;
 }
 
 split_failure close_in_file(split_run& split) {
+  // The worker reading ahead is done with the input before it closes.
+  split.input.reader.stop_reading_ahead();
   return split.input.file.close() ? split_failure::none : split_failure::input_not_closed;
 }
 

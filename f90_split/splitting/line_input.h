@@ -88,12 +88,13 @@ split_failure open_in_file(split_run& split, std::int32_t file_index);
 [[nodiscard]] std::string_view input_name(const split_run& split, std::int32_t file_index);
 
 // Reads the next line (or piece of a long line) into `line` and counts lines
-// in `line_number`. False at the end of the input, or at a failure, which
-// `failure` then names (`input_not_read`, or the failure of passing on the
-// lines in hand before the read block moves); `none` at the end.
+// in `line_number`. Before the read block moves, the run in hand is passed
+// on. False at the end of the input, or at a failure, which `failure` then
+// names (`input_not_read`, or the failure of passing on the run in hand);
+// `none` at the end.
 [[nodiscard]] bool read_one_line(split_run& split, source_line& line, split_failure& failure);
 
-// Closes the input. Fails with `input_not_closed`.
+// Stops the reading ahead and closes the input. Fails with `input_not_closed`.
 split_failure close_in_file(split_run& split);
 
 // Holds `line` (or appends a further piece of it) until the next unit starts.

@@ -69,9 +69,6 @@ struct input_state {
   std::int64_t last_held_line = 0;   // `line_number` of the line held last
   std::int64_t last_line_given = 0;  // `line_number` of the last line given to the output file
   line_run in_hand;
-  // Why the reader stopped at a block edge: passing on the lines in hand
-  // before the block moved failed.
-  split_failure settle_failure = split_failure::none;
 };
 
 // ---------------------------------------------------------------------------
