@@ -69,11 +69,9 @@ struct source_line {
   std::string_view bytes;
 };
 
-// The statement field that the classifiers see: the first 72 columns in fixed
-// form (132 with -extend_source), the first 132 in free form.
-[[nodiscard]] std::string_view statement_field(std::string_view text);
-
-// The number of columns of the statement field under the options of the run.
+// The number of columns of the statement field that the classifiers see,
+// under the options of the run: 72 in fixed form (132 with -extend_source),
+// 132 in free form.
 [[nodiscard]] std::size_t statement_field_end();
 
 // Opens input `file_index` (1-based in `cmd_options`), or standard input when

@@ -21,11 +21,11 @@ namespace kerfit {
 // bound elsewhere, or does not end where the next line begins, or a piece
 // of a longer line comes next. read_one_line then reads on.
 template <typename Passes>
-[[nodiscard]] bool read_past_lane(split_run& split, run_sink sink, source_line& line,
+[[nodiscard]] bool read_past_lane(split_run& split, line_destination sink, source_line& line,
                                   Passes&& passes) {
   input_state& input = split.input;
   line_run& run = input.in_hand;
-  if (sink != run_sink::none && (run.sink != sink || run.end != input.reader.unread()))
+  if (sink != line_destination::nowhere && (run.sink != sink || run.end != input.reader.unread()))
     return false;
   std::int64_t taken = 0;
   const bool ended = input.reader.next_unless_taken(line, [&](std::string_view text) {
@@ -35,12 +35,9 @@ template <typename Passes>
   });
   if (taken > 0) {
     buffer.line_number += taken;
-    if (sink != run_sink::none) run.end = ended ? line.bytes.data() : input.reader.unread();
-    if (sink == run_sink::writing) input.last_line_given = buffer.line_number;
-    if (sink == run_sink::holding) {
-      buffer.held_count += taken;
-      input.last_held_line = buffer.line_number;
-    }
+    if (sink != line_destination::nowhere)
+      run.end = ended ? line.bytes.data() : input.reader.unread();
+    input.count_joining(sink, taken);
   }
   if (ended) ++buffer.line_number;
   return ended;

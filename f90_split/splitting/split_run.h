@@ -28,6 +28,7 @@
 #include "f90_split/splitting/file_layer.h"
 #include "f90_split/splitting/file_naming.h"
 #include "f90_split/splitting/held_store.h"
+#include "f90_split/splitting/line_input.h"
 #include "f90_split/splitting/line_reader.h"
 #include "f90_split/splitting/split_failure.h"
 
@@ -37,11 +38,15 @@ namespace kerfit {
 // The input side (line_input.cpp)
 // ---------------------------------------------------------------------------
 
-// Where a run of lines in hand goes.
-enum class run_sink : std::uint8_t {
-  none,     // no run in hand
-  holding,  // into the held-line store
-  writing,  // into the output file
+// Where a line goes: the run in hand, the lane's lines, and the pieces after
+// a long line's first go to one of these places. A run is never bound for
+// `held_for_file`: its lines are simply held.
+enum class line_destination : std::uint8_t {
+  nowhere,        // dropped (an unselected unit's line); for the run: no run in hand
+  held,           // into the held-line store
+  held_for_file,  // into the store with a file's lines that -e has not selected, while
+                  // it is held: the rest of a line whose first piece went there
+  written,        // into the output file
 };
 
 // Lines bound for the same place that lie one after another in the read
@@ -49,7 +54,7 @@ enum class run_sink : std::uint8_t {
 // run is passed on before the block moves, and before anything else touches
 // the held store or the output file.
 struct line_run {
-  run_sink sink = run_sink::none;
+  line_destination sink = line_destination::nowhere;
   const char* begin = nullptr;
   const char* end = nullptr;
 
@@ -69,6 +74,17 @@ struct input_state {
   std::int64_t last_held_line = 0;   // `line_number` of the line held last
   std::int64_t last_line_given = 0;  // `line_number` of the last line given to the output file
   line_run in_hand;
+
+  // Counts the lines joining a run bound for `sink`, the last of them
+  // `line_number`: `lines` held lines, or lines given to the output file.
+  // Every line joins a run, one by one or in a lane.
+  void count_joining(line_destination sink, std::int64_t lines) {
+    if (sink == line_destination::written) last_line_given = buffer.line_number;
+    if (sink == line_destination::held && lines > 0) {
+      buffer.held_count += lines;
+      last_held_line = buffer.line_number;
+    }
+  }
 };
 
 // ---------------------------------------------------------------------------
