@@ -123,10 +123,6 @@ bool holds_lines(const input_state& input) {
 
 }  // namespace
 
-std::string_view out_file_name_view() {
-  return significant_text(buffer.out_file_name, buffer.out_file_len);
-}
-
 std::size_t statement_field_end() {
   const int end = cmd_options.free_form       ? free_field_end
                   : cmd_options.extend_source ? extended_field_end
@@ -163,7 +159,7 @@ bool read_one_line(split_run& split, source_line& line, split_failure& failure) 
   for (;;) {
     switch (split.input.reader.next(line)) {
       case read_result::line:
-        if (line.first_piece) ++buffer.line_number;
+        if (line.first_piece) ++split.input.line_number;
         return true;
       case read_result::block_moves:
         // The run in hand lies in the block: it is passed on before the
@@ -179,6 +175,8 @@ bool read_one_line(split_run& split, source_line& line, split_failure& failure) 
   }
 }
 
+void restart_line_count(split_run& split) { split.input.line_number = 0; }
+
 split_failure close_in_file(split_run& split) {
   // The worker reading ahead is done with the input before it closes.
   split.input.reader.stop_reading_ahead();
@@ -191,7 +189,7 @@ split_failure buffer_line(split_run& split, const source_line& line) {
 }
 
 split_failure write_line(split_run& split, const source_line& line) {
-  if (!flags.unit_selected)
+  if (!split.output.unit_selected)
     return split.output.pending ? buffer_line(split, line) : split_failure::none;
   return write_rest_of_line(split, line);
 }
@@ -215,7 +213,7 @@ split_failure settle_written_lines(split_run& split) {
 split_failure flush_buffer(split_run& split) {
   input_state& input = split.input;
   output_file& out = split.output.file;
-  if (!flags.unit_selected || !out.is_open()) return drop_held_lines(split);
+  if (!split.output.unit_selected || !out.is_open()) return drop_held_lines(split);
   if (const split_failure failure = settle_written_lines(split); failed(failure)) return failure;
   if (holds_lines(input)) input.last_line_given = input.last_held_line;
   // The store has the held lines that came before the run in hand.
@@ -224,7 +222,7 @@ split_failure flush_buffer(split_run& split) {
   // Held lines still in the read block lie just before the unit's first
   // line: they become the start of its run, without a copy.
   if (input.in_hand.sink == line_destination::held) input.in_hand.sink = line_destination::written;
-  buffer.held_count = 0;
+  split.input.held_count = 0;
   return split_failure::none;
 }
 
@@ -232,7 +230,7 @@ split_failure write_out_unit_lines(split_run& split) {
   input_state& input = split.input;
   output_file& out = split.output.file;
   line_run& run = input.in_hand;
-  if (flags.unit_selected && out.is_open() && !holds_lines(input)) {
+  if (split.output.unit_selected && out.is_open() && !holds_lines(input)) {
     const std::string_view bytes =
         run.sink == line_destination::written ? run.bytes() : std::string_view();
     run.sink = line_destination::nowhere;
@@ -248,7 +246,7 @@ split_failure drop_held_lines(split_run& split) {
     split.input.in_hand.sink = line_destination::nowhere;
   if (const split_failure failure = settle_run(split); failed(failure)) return failure;
   split.input.held.clear();
-  buffer.held_count = 0;
+  split.input.held_count = 0;
   return split_failure::none;
 }
 

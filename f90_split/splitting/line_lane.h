@@ -14,7 +14,7 @@ namespace kerfit {
 
 // Reads lines for the lane bound for `sink` (`none`: the lines are dropped)
 // while `passes(text)` says a line, terminator left out, is one for it: each such line joins the
-// run in hand and is counted in `line_number` (and in `held_count` when held).
+// run in hand and is counted in the input's `line_number` (and in `held_count` when held).
 // True when a line that does not pass ended the lane: it is in `line`, read
 // and counted as read_one_line reads it. False when the lane ran out of
 // whole lines in the read block, or could not start: the run in hand is
@@ -34,12 +34,12 @@ template <typename Passes>
     return true;
   });
   if (taken > 0) {
-    buffer.line_number += taken;
+    input.line_number += taken;
     if (sink != line_destination::nowhere)
       run.end = ended ? line.bytes.data() : input.reader.unread();
     input.count_joining(sink, taken);
   }
-  if (ended) ++buffer.line_number;
+  if (ended) ++input.line_number;
   return ended;
 }
 

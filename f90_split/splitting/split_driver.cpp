@@ -114,7 +114,7 @@ split_failure full_reset(split_run& split) {
   split.driver = driver_state{};
   reset_unit_selection(split);
   if (const split_failure failure = drop_held_lines(split); failed(failure)) return failure;
-  buffer.line_number = 0;
+  restart_line_count(split);
   return split_failure::none;
 }
 
@@ -152,7 +152,7 @@ std::string_view without_byte_order_mark(std::string_view text) {
 // Writes the line's first piece, or drops it with an unselected unit's;
 // `rest` says where the rest of the line goes.
 split_failure write(split_run& split, const source_line& line, line_destination& rest) {
-  rest = flags.unit_selected             ? line_destination::written
+  rest = split.output.unit_selected      ? line_destination::written
          : holds_unselected_lines(split) ? line_destination::held_for_file
                                          : line_destination::nowhere;
   return write_line(split, line);
@@ -240,7 +240,7 @@ split_failure end_unit_written(split_run& split) {
 // The file is done: no conditional is open in it. Its selection is kept for
 // lines that may still join it.
 split_failure close_unit_file(split_run& split) {
-  split.conditionals.branch_file_selected = flags.unit_selected;
+  split.conditionals.branch_file_selected = split.output.unit_selected;
   if (const split_failure failure = end_unit_written(split); failed(failure)) return failure;
   return full_reset(split);
 }
@@ -440,7 +440,7 @@ split_failure split_classified(split_run& split, const source_line& line, std::s
 // or dropped with them.
 line_destination other_lines_sink(const split_run& split) {
   if (split.driver.state == split_state::outside_unit) return line_destination::held;
-  if (flags.unit_selected) return line_destination::written;
+  if (split.output.unit_selected) return line_destination::written;
   return holds_unselected_lines(split) ? line_destination::held : line_destination::nowhere;
 }
 
@@ -472,8 +472,10 @@ bool read_past_other_lines(split_run& split, std::size_t field_end, source_line&
                                      split, field_end, line, field, type);
 }
 
-// Every line of the input, then the end of the input.
-split_failure split_input(split_run& split) {
+// Every line of the input, then the end of the input. The loop over the
+// lines stays a function of its own: inlined into the run's start-up, its
+// registers would answer to code that runs once.
+[[gnu::noinline]] split_failure split_input(split_run& split) {
   if (const split_failure failure = full_reset(split); failed(failure)) return failure;
   split.conditionals = conditional_state{};
   const std::size_t field_end = statement_field_end();

@@ -12,11 +12,12 @@
 //   driver, conditionals split_driver.cpp  where the driver stands, the unit
 //   unit_name                              levels open, the conditionals open
 //
-// The run-state records of the chief header (`cmd_options`, `platform_info`,
-// `flags`, `fake`) and the input-side record `buffer` (line_input.h) are
-// global records of the whole process, as kerfit's design has them; so is
-// what the standard streams and the interrupt handler need (message.h,
-// signals.h).
+// The line and held counts live in `input`, the output file's name and the
+// unit's -e selection in `output`. The run-state records of the chief header
+// (`cmd_options`, `platform_info`, `flags`, `fake`) and the input-side record
+// `buffer` (line_input.h: which input, and its attribute words) are global
+// records of the whole process, as kerfit's design has them; so is what the
+// standard streams and the interrupt handler need (message.h, signals.h).
 #pragma once
 
 #include <array>
@@ -69,6 +70,9 @@ struct input_state {
 
   input_file file;
   bool opened_as_typed = false;  // the input's name in messages is the typed one
+  // Line counts are 64-bit: an input may well hold more than 2^31 lines.
+  std::int64_t line_number = 0;  // lines read since the driver's last reset
+  std::int64_t held_count = 0;   // lines held, waiting for a unit
   line_reader reader;
   held_store held;
   std::int64_t last_held_line = 0;   // `line_number` of the line held last
@@ -79,10 +83,10 @@ struct input_state {
   // `line_number`: `lines` held lines, or lines given to the output file.
   // Every line joins a run, one by one or in a lane.
   void count_joining(line_destination sink, std::int64_t lines) {
-    if (sink == line_destination::written) last_line_given = buffer.line_number;
+    if (sink == line_destination::written) last_line_given = line_number;
     if (sink == line_destination::held && lines > 0) {
-      buffer.held_count += lines;
-      last_held_line = buffer.line_number;
+      held_count += lines;
+      last_held_line = line_number;
     }
   }
 };
@@ -92,8 +96,11 @@ struct input_state {
 // ---------------------------------------------------------------------------
 
 struct output_state {
-  output_file file;     // open only while a selected unit is, or parked
-  bool parked = false;  // `file` is open but its unit has ended
+  output_file file;           // open only while a selected unit is, or parked
+  bool parked = false;        // `file` is open but its unit has ended
+  out_file_name_t file_name;  // of the current (or last) output file
+  // Lines of the current unit are written out (set by out_file.cpp only).
+  bool unit_selected = false;
   // The name of the unit whose file was made last (empty: a unit without a
   // name of its own), for the message when making the file fails. A copy:
   // the classifier's field is overwritten by every line.
