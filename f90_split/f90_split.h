@@ -143,7 +143,6 @@ struct platform_info_record {
 
 // Switches shared by the recognisers and the writer.
 struct flags_record {
-  bool unit_selected;    // lines of the current unit are written out (set by out_file.cpp only)
   bool block_data_seen;  // the line classified last holds BLOCK DATA
   bool program_seen;     // the line classified last holds PROGRAM
 };

@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto piece_of = [](const source_line& l) {
     return l.text.size() * 4 + static_cast<std::size_t>(l.end) * 2 + (l.first_piece ? 1 : 0);
   };
-  for (read_result r; (r = reader.next(line)) != read_result::end_of_input;) {
+  for (read_result r; (r = reader.next_moving_on(line)) != read_result::end_of_input;) {
     pieces.push_back(piece_of(line));
     check(r == read_result::line, "a memory file reads without error");
     check(line.first_piece == !continues, "only the piece after a `more` piece continues a line");
@@ -120,7 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   line_reader synchronous(block, read_mode::synchronous);
   synchronous.reset(&again.file());
   std::size_t piece = 0;
-  for (read_result r; (r = synchronous.next(line)) != read_result::end_of_input; ++piece) {
+  for (read_result r; (r = synchronous.next_moving_on(line)) != read_result::end_of_input;
+       ++piece) {
     check(r == read_result::line, "a memory file reads without error");
     check(piece < pieces.size() && pieces[piece] == piece_of(line),
           "reading ahead hands out the pieces that reading synchronously does");

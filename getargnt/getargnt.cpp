@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "f90_split/ascii_case.h"
 #include "f90_split/front_end/message.h"
 #include "jackets/getcommandline.h"
 
@@ -87,8 +88,7 @@ std::string_view cut_command_line(std::string_view text) {
 
 void downcase(std::span<char> text, std::int16_t n) {
   const std::size_t count = n > 0 ? std::min(static_cast<std::size_t>(n), text.size()) : 0;
-  for (std::size_t i = 0; i < count; ++i)
-    if (text[i] >= 'A' && text[i] <= 'Z') text[i] = static_cast<char>(text[i] + 32);
+  for (std::size_t i = 0; i < count; ++i) text[i] = ascii_lower(text[i]);
 }
 
 void fill_for_vals(std::string_view text) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <charconv>
 #include <new>
+#include <optional>
 #include <string_view>
 
 #include "f90_split/f90_split.h"
@@ -110,23 +111,24 @@ struct run_place {
 run_place place;
 
 // Memory ran out (every allocation a run needs is made before the file it
-// serves, so this is the rare one left): where, and the output file left
-// incomplete, if any. That file was closed with what was written to it as
-// the split was undone.
-int end_out_of_memory() {
+// serves, so this is the rare one left): where, as `split` (when it was
+// made) stands, and the output file left incomplete, if any. That file is
+// closed with what was written to it when `split` is undone.
+int end_out_of_memory(const std::optional<split_run>& split) {
   message_line line(out_stream::err);
   line.text(" *** Out of memory");
-  if (place.splitting) {
-    line.text(" at line ").number(buffer.line_number).text(" of file ").text(place.input);
+  if (place.splitting && split) {
+    line.text(" at line ").number(split->input.line_number).text(" of file ").text(place.input);
   } else {
     line.text(" before reading any input");
   }
-  if (output_incomplete()) line.text(": ").text(out_file_name_view()).text(" is incomplete");
+  if (output_incomplete() && split)
+    line.text(": ").text(split->output.file_name.view()).text(" is incomplete");
   line.end();
   return end_of_run(exit_fatal);
 }
 
-int run_steps(int argc, char** argv);
+int run_steps(int argc, char** argv, std::optional<split_run>& split);
 
 }  // namespace
 
@@ -187,16 +189,19 @@ int run_kerfit(int argc, char** argv) {
   if (!open_closed_standard_descriptors()) return exit_fatal;
   platform::prepare_standard_streams();
   install_signal_handlers();
+  // What the split keeps from line to line, for every input: made when the
+  // split starts, and kept past an allocation that fails, for its message.
+  std::optional<split_run> split;
   try {
-    return run_steps(argc, argv);
+    return run_steps(argc, argv, split);
   } catch (const std::bad_alloc&) {
-    return end_out_of_memory();
+    return end_out_of_memory(split);
   }
 }
 
 namespace {
 
-int run_steps(int argc, char** argv) {
+int run_steps(int argc, char** argv, std::optional<split_run>& made) {
   set_command_arguments(argc, argv);
   init_run_state();  // ident string, platform_info, show_logo
   get_command();     // fills cmd_options; problems are warnings
@@ -213,7 +218,7 @@ int run_steps(int argc, char** argv) {
     write_help();
     return end_of_run(exit_ok);
   }
-  split_run split;  // what the split keeps from line to line, for every input
+  split_run& split = made.emplace();
   const std::int32_t inputs = std::max(cmd_options.num_in_files, 1);
   for (std::int32_t i = 1; i <= inputs; ++i) {
     if (buffer.in_unit == stdin_unit) {

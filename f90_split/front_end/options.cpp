@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "f90_split/ascii_case.h"
 #include "f90_split/f90_split.h"
 #include "f90_split/front_end/message.h"
 #include "f90_split/platform/file_io.h"
@@ -92,8 +93,7 @@ lost_word_kind kind_of_lost_word(std::string_view w) {
   char text[16];
   if (name_len < w.size() || name_len - 1 > sizeof text) return lost_word_kind::other_option;
   const std::string_view typed = w.substr(1, name_len - 1);
-  std::ranges::transform(
-      typed, text, [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+  std::ranges::transform(typed, text, ascii_lower);
   return find_option(std::string_view(text, typed.size())) == option_kind::e
              ? lost_word_kind::e_wanting_value
              : lost_word_kind::other_option;

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <utility>
 
 #include "f90_split/platform/file_io.h"
 
@@ -19,18 +18,7 @@ before_create_hook current_before_create = nullptr;
 void set_before_create_hook(before_create_hook hook) { current_before_create = hook; }
 
 input_file::~input_file() {
-  call_before_close();
   if (fd_ > platform::standard_error) (void)platform::close_file(fd_);
-}
-
-void input_file::set_before_close(before_close_call call, void* context) {
-  before_close_ = call;
-  before_close_context_ = context;
-}
-
-void input_file::call_before_close() {
-  const before_close_call call = std::exchange(before_close_, nullptr);
-  if (call != nullptr) call(before_close_context_);
 }
 
 open_result input_file::open_existing(const char* path) {
@@ -50,7 +38,6 @@ std::ptrdiff_t input_file::read_some(char* data, std::size_t size) {
 }
 
 bool input_file::close() {
-  call_before_close();
   if (fd_ < 0) return true;
   const int fd = fd_;
   fd_ = -1;

@@ -41,20 +41,11 @@ class input_file {
   // Reads up to `size` bytes; returns the count, 0 at end of input, -1 on error.
   [[nodiscard]] std::ptrdiff_t read_some(char* data, std::size_t size);
 
-  // Has `call(context)` made once, just before the input is closed (by
-  // `close` or at the end of the object), so that a thread reading it stops
-  // first. nullptr: nothing is called.
-  using before_close_call = void (*)(void* context);
-  void set_before_close(before_close_call call, void* context);
-
   // Closes the input (standard input included); false when the close fails.
   [[nodiscard]] bool close();
 
  private:
-  void call_before_close();
   int fd_ = -1;
-  before_close_call before_close_ = nullptr;
-  void* before_close_context_ = nullptr;
 };
 
 // How a name fared when it was asked for as a new file.

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "f90_split/platform/file_names.h"
-#include "f90_split/splitting/line_input.h"
 
 namespace kerfit {
 namespace {
@@ -34,20 +33,20 @@ bool is_plain_file_name(std::string_view name) {
          platform::can_hold_file_name(name);
 }
 
-void set_out_file_name(std::string_view name) {
+void set_out_file_name(out_file_name_t& file_name, std::string_view name) {
   const std::string_view ext = output_extension();
-  auto& field = buffer.out_file_name;
+  auto& field = file_name.text;
   field.fill(' ');
   // Unit names come from one statement field, so name and extension always fit.
   const std::size_t n = std::min(name.size(), field.size() - ext.size() - 1);
   std::copy_n(name.begin(), n, field.begin());
   std::copy(ext.begin(), ext.end(), field.begin() + static_cast<std::ptrdiff_t>(n));
-  buffer.out_file_len = static_cast<std::int32_t>(n + ext.size());
+  file_name.len = static_cast<std::int32_t>(n + ext.size());
 }
 
-create_result create_out_file(output_file& out) {
+create_result create_out_file(const out_file_name_t& file_name, output_file& out) {
   char path[out_file_name_field + 1];
-  const std::string_view file = out_file_name_view();
+  const std::string_view file = file_name.view();
   std::copy(file.begin(), file.end(), path);
   path[file.size()] = '\0';
   // Creating the file new is the existence test: a name is taken exactly
@@ -55,7 +54,8 @@ create_result create_out_file(output_file& out) {
   return out.create_new(path);
 }
 
-split_failure make_file_name(const generated_base& base, output_file& out) {
+split_failure make_file_name(const generated_base& base, out_file_name_t& file_name,
+                             output_file& out) {
   const std::string_view word = base.word;
   char candidate[16];
   std::copy(word.begin(), word.end(), candidate);
@@ -63,8 +63,8 @@ split_failure make_file_name(const generated_base& base, output_file& out) {
     candidate[word.size()] = static_cast<char>('0' + k / 100);
     candidate[word.size() + 1] = static_cast<char>('0' + k / 10 % 10);
     candidate[word.size() + 2] = static_cast<char>('0' + k % 10);
-    set_out_file_name(std::string_view(candidate, word.size() + 3));
-    switch (create_out_file(out)) {
+    set_out_file_name(file_name, std::string_view(candidate, word.size() + 3));
+    switch (create_out_file(file_name, out)) {
       case create_result::created: return split_failure::none;
       case create_result::taken: break;
       case create_result::failed: return split_failure::output_not_created;

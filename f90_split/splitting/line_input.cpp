@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "f90_split/ascii_case.h"
 #include "f90_split/front_end/message.h"
 #include "f90_split/splitting/split_run.h"
 
@@ -20,11 +21,11 @@ std::string_view in_file_name_of(std::int32_t file_index, bool as_typed) {
   return significant_text(field, cmd_options.in_file_name_len[i]);
 }
 
-split_failure pass_on(split_run& split, run_sink sink, std::string_view bytes) {
+split_failure pass_on(split_run& split, line_destination sink, std::string_view bytes) {
   if (bytes.empty()) return split_failure::none;
-  if (sink == run_sink::holding && !split.input.held.append(bytes))
+  if (sink == line_destination::held && !split.input.held.append(bytes))
     return split_failure::line_not_held;
-  if (sink == run_sink::writing && !split.output.file.write(bytes))
+  if (sink == line_destination::written && !split.output.file.write(bytes))
     return split_failure::line_not_written;
   return split_failure::none;
 }
@@ -32,20 +33,13 @@ split_failure pass_on(split_run& split, run_sink sink, std::string_view bytes) {
 split_failure settle_run(split_run& split) {
   line_run& run = split.input.in_hand;
   const line_run done = run;
-  run.sink = run_sink::none;
+  run.sink = line_destination::nowhere;
   return pass_on(split, done.sink, done.bytes());
-}
-
-// The line reader calls this before its block moves; a failure stops it.
-bool settle_before_block_moves(void* context) {
-  split_run& split = *static_cast<split_run*>(context);
-  split.input.settle_failure = settle_run(split);
-  return !failed(split.input.settle_failure);
 }
 
 // A run that cannot simply grow by the line: it is passed on and a new one
 // begins, or the line has no terminator of its own.
-[[gnu::noinline]] split_failure start_run(split_run& split, run_sink sink,
+[[gnu::noinline]] split_failure start_run(split_run& split, line_destination sink,
                                           const source_line& line) {
   line_run& run = split.input.in_hand;
   if (run.sink == sink && run.end == line.bytes.data()) {
@@ -64,7 +58,7 @@ bool settle_before_block_moves(void* context) {
 
 // Most lines follow the one before them in the block, bound for the same
 // place: the run grows.
-split_failure add_to_run(split_run& split, run_sink sink, const source_line& line) {
+split_failure add_to_run(split_run& split, line_destination sink, const source_line& line) {
   line_run& run = split.input.in_hand;
   if (run.sink == sink && run.end == line.bytes.data() && line.bytes.size() != line.text.size()) {
     run.end += line.bytes.size();
@@ -99,9 +93,7 @@ bool open_named(input_state& input, std::int32_t file_index) {
 bool ends_in_any(std::string_view name, std::initializer_list<std::string_view> extensions) {
   return std::ranges::any_of(extensions, [name](std::string_view ext) {
     return name.size() >= ext.size() &&
-           std::ranges::equal(name.substr(name.size() - ext.size()), ext, [](char a, char b) {
-             return (a >= 'A' && a <= 'Z' ? static_cast<char>(a + 32) : a) == b;
-           });
+           std::ranges::equal(name.substr(name.size() - ext.size()), ext, {}, ascii_lower);
   });
 }
 
@@ -126,24 +118,16 @@ void hint_at_source_form(std::string_view name) {
 
 // Lines wait in the store, or in the run in hand bound for it.
 bool holds_lines(const input_state& input) {
-  return !input.held.empty() || input.in_hand.sink == run_sink::holding;
+  return !input.held.empty() || input.in_hand.sink == line_destination::held;
 }
 
 }  // namespace
-
-std::string_view out_file_name_view() {
-  return significant_text(buffer.out_file_name, buffer.out_file_len);
-}
 
 std::size_t statement_field_end() {
   const int end = cmd_options.free_form       ? free_field_end
                   : cmd_options.extend_source ? extended_field_end
                                               : fixed_field_end;
   return static_cast<std::size_t>(end);
-}
-
-std::string_view statement_field(std::string_view text) {
-  return text.substr(0, statement_field_end());
 }
 
 std::string_view input_name(const split_run& split, std::int32_t file_index) {
@@ -167,61 +151,69 @@ split_failure open_in_file(split_run& split, std::int32_t file_index) {
   set_padded(buffer.in_carriage_control, carriage_control_word);
   buffer.in_recl = 0;
   set_padded(buffer.in_record_type, record_type_word);
-  split.input.reader.reset(&split.input.file, settle_before_block_moves, &split);
+  split.input.reader.reset(&split.input.file);
   return split_failure::none;
 }
 
 bool read_one_line(split_run& split, source_line& line, split_failure& failure) {
-  switch (split.input.reader.next(line)) {
-    case read_result::line:
-      if (line.first_piece) ++buffer.line_number;
-      return true;
-    case read_result::end_of_input: failure = split_failure::none; return false;
-    case read_result::error: failure = split_failure::input_not_read; return false;
-    case read_result::stopped: failure = split.input.settle_failure; return false;
+  for (;;) {
+    switch (split.input.reader.next(line)) {
+      case read_result::line:
+        if (line.first_piece) ++split.input.line_number;
+        return true;
+      case read_result::block_moves:
+        // The run in hand lies in the block: it is passed on before the
+        // block moves, and a failure to pass it on ends the reading.
+        failure = settle_run(split);
+        if (failed(failure)) return false;
+        continue;
+      case read_result::end_of_input: failure = split_failure::none; return false;
+      case read_result::error: failure = split_failure::input_not_read; return false;
+    }
+    failure = split_failure::input_not_read;
+    return false;
   }
-  failure = split_failure::input_not_read;
-  return false;
 }
 
+void restart_line_count(split_run& split) { split.input.line_number = 0; }
+
 split_failure close_in_file(split_run& split) {
+  // The worker reading ahead is done with the input before it closes.
+  split.input.reader.stop_reading_ahead();
   return split.input.file.close() ? split_failure::none : split_failure::input_not_closed;
 }
 
 split_failure buffer_line(split_run& split, const source_line& line) {
-  if (line.first_piece) {
-    ++buffer.held_count;
-    split.input.last_held_line = buffer.line_number;
-  }
-  return add_to_run(split, run_sink::holding, line);
+  split.input.count_joining(line_destination::held, line.first_piece ? 1 : 0);
+  return add_to_run(split, line_destination::held, line);
 }
 
 split_failure write_line(split_run& split, const source_line& line) {
-  if (!flags.unit_selected)
+  if (!split.output.unit_selected)
     return split.output.pending ? buffer_line(split, line) : split_failure::none;
   return write_rest_of_line(split, line);
 }
 
 split_failure write_rest_of_line(split_run& split, const source_line& line) {
-  split.input.last_line_given = buffer.line_number;
-  return add_to_run(split, run_sink::writing, line);
+  split.input.count_joining(line_destination::written, 1);
+  return add_to_run(split, line_destination::written, line);
 }
 
 void keep_written_lines_quietly(split_run& split) {
   line_run& run = split.input.in_hand;
-  if (run.sink == run_sink::writing) (void)split.output.file.write(run.bytes());
-  run.sink = run_sink::none;
+  if (run.sink == line_destination::written) (void)split.output.file.write(run.bytes());
+  run.sink = line_destination::nowhere;
 }
 
 split_failure settle_written_lines(split_run& split) {
-  if (split.input.in_hand.sink != run_sink::writing) return split_failure::none;
+  if (split.input.in_hand.sink != line_destination::written) return split_failure::none;
   return settle_run(split);
 }
 
 split_failure flush_buffer(split_run& split) {
   input_state& input = split.input;
   output_file& out = split.output.file;
-  if (!flags.unit_selected || !out.is_open()) return drop_held_lines(split);
+  if (!split.output.unit_selected || !out.is_open()) return drop_held_lines(split);
   if (const split_failure failure = settle_written_lines(split); failed(failure)) return failure;
   if (holds_lines(input)) input.last_line_given = input.last_held_line;
   // The store has the held lines that came before the run in hand.
@@ -229,8 +221,8 @@ split_failure flush_buffer(split_run& split) {
     return split_failure::line_not_written;
   // Held lines still in the read block lie just before the unit's first
   // line: they become the start of its run, without a copy.
-  if (input.in_hand.sink == run_sink::holding) input.in_hand.sink = run_sink::writing;
-  buffer.held_count = 0;
+  if (input.in_hand.sink == line_destination::held) input.in_hand.sink = line_destination::written;
+  split.input.held_count = 0;
   return split_failure::none;
 }
 
@@ -238,9 +230,10 @@ split_failure write_out_unit_lines(split_run& split) {
   input_state& input = split.input;
   output_file& out = split.output.file;
   line_run& run = input.in_hand;
-  if (flags.unit_selected && out.is_open() && !holds_lines(input)) {
-    const std::string_view bytes = run.sink == run_sink::writing ? run.bytes() : std::string_view();
-    run.sink = run_sink::none;
+  if (split.output.unit_selected && out.is_open() && !holds_lines(input)) {
+    const std::string_view bytes =
+        run.sink == line_destination::written ? run.bytes() : std::string_view();
+    run.sink = line_destination::nowhere;
     return out.write_through(bytes) ? split_failure::none : split_failure::line_not_written;
   }
   if (const split_failure failure = flush_buffer(split); failed(failure)) return failure;
@@ -249,10 +242,11 @@ split_failure write_out_unit_lines(split_run& split) {
 }
 
 split_failure drop_held_lines(split_run& split) {
-  if (split.input.in_hand.sink == run_sink::holding) split.input.in_hand.sink = run_sink::none;
+  if (split.input.in_hand.sink == line_destination::held)
+    split.input.in_hand.sink = line_destination::nowhere;
   if (const split_failure failure = settle_run(split); failed(failure)) return failure;
   split.input.held.clear();
-  buffer.held_count = 0;
+  split.input.held_count = 0;
   return split_failure::none;
 }
 

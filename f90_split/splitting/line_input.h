@@ -30,16 +30,8 @@ struct buffer_record {
   std::array<char, 8> in_carriage_control;  // a word of the file layer, blank-padded
   std::int32_t in_recl;
   std::array<char, 12> in_record_type;  // a word of the file layer, blank-padded
-  // Line counts are 64-bit: an input may well hold more than 2^31 lines.
-  std::int64_t line_number;                             // lines read since the driver's last reset
-  std::int64_t held_count;                              // lines held, waiting for a unit
-  std::array<char, out_file_name_field> out_file_name;  // current or last output file
-  std::int32_t out_file_len;
 };
 extern buffer_record buffer;
-
-// The current (or last) output file name, without its padding.
-[[nodiscard]] std::string_view out_file_name_view();
 
 // How a line ends, as it is written back.
 enum class line_end : std::uint8_t {
@@ -69,11 +61,9 @@ struct source_line {
   std::string_view bytes;
 };
 
-// The statement field that the classifiers see: the first 72 columns in fixed
-// form (132 with -extend_source), the first 132 in free form.
-[[nodiscard]] std::string_view statement_field(std::string_view text);
-
-// The number of columns of the statement field under the options of the run.
+// The number of columns of the statement field that the classifiers see,
+// under the options of the run: 72 in fixed form (132 with -extend_source),
+// 132 in free form.
 [[nodiscard]] std::size_t statement_field_end();
 
 // Opens input `file_index` (1-based in `cmd_options`), or standard input when
@@ -88,12 +78,17 @@ split_failure open_in_file(split_run& split, std::int32_t file_index);
 [[nodiscard]] std::string_view input_name(const split_run& split, std::int32_t file_index);
 
 // Reads the next line (or piece of a long line) into `line` and counts lines
-// in `line_number`. False at the end of the input, or at a failure, which
-// `failure` then names (`input_not_read`, or the failure of passing on the
-// lines in hand before the read block moves); `none` at the end.
+// in the input's `line_number`. Before the read block moves, the run in hand is passed
+// on. False at the end of the input, or at a failure, which `failure` then
+// names (`input_not_read`, or the failure of passing on the run in hand);
+// `none` at the end.
 [[nodiscard]] bool read_one_line(split_run& split, source_line& line, split_failure& failure);
 
-// Closes the input. Fails with `input_not_closed`.
+// The driver's reset after a unit's file is done: the next line read is
+// line 1 of the count that messages quote.
+void restart_line_count(split_run& split);
+
+// Stops the reading ahead and closes the input. Fails with `input_not_closed`.
 split_failure close_in_file(split_run& split);
 
 // Holds `line` (or appends a further piece of it) until the next unit starts.
@@ -101,7 +96,7 @@ split_failure close_in_file(split_run& split);
 // temporary file.
 split_failure buffer_line(split_run& split, const source_line& line);
 
-// Writes `line` to the current output file when `unit_selected`; otherwise
+// Writes `line` to the current output file when its unit is selected; otherwise
 // holds it with the lines of a file that may still be made (out_file.h), or
 // drops it.
 split_failure write_line(split_run& split, const source_line& line);

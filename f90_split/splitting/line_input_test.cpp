@@ -14,7 +14,6 @@ class StatementField : public ::testing::Test {
 };
 
 TEST_F(StatementField, EachFormWithAndWithoutExtendSource) {
-  const std::string line(140, 'x');
   struct row {
     bool free_form;
     bool extend_source;
@@ -30,9 +29,7 @@ TEST_F(StatementField, EachFormWithAndWithoutExtendSource) {
     SCOPED_TRACE(std::to_string(r.free_form) + std::to_string(r.extend_source));
     cmd_options.free_form = r.free_form;
     cmd_options.extend_source = r.extend_source;
-    EXPECT_EQ(statement_field(line).size(), r.field);
-    EXPECT_EQ(statement_field("short").size(), 5U);  // never longer than the line
-    EXPECT_EQ(statement_field("").size(), 0U);
+    EXPECT_EQ(statement_field_end(), r.field);
   }
 }
 

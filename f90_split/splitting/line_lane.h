@@ -14,18 +14,18 @@ namespace kerfit {
 
 // Reads lines for the lane bound for `sink` (`none`: the lines are dropped)
 // while `passes(text)` says a line, terminator left out, is one for it: each such line joins the
-// run in hand and is counted in `line_number` (and in `held_count` when held).
+// run in hand and is counted in the input's `line_number` (and in `held_count` when held).
 // True when a line that does not pass ended the lane: it is in `line`, read
 // and counted as read_one_line reads it. False when the lane ran out of
 // whole lines in the read block, or could not start: the run in hand is
 // bound elsewhere, or does not end where the next line begins, or a piece
 // of a longer line comes next. read_one_line then reads on.
 template <typename Passes>
-[[nodiscard]] bool read_past_lane(split_run& split, run_sink sink, source_line& line,
+[[nodiscard]] bool read_past_lane(split_run& split, line_destination sink, source_line& line,
                                   Passes&& passes) {
   input_state& input = split.input;
   line_run& run = input.in_hand;
-  if (sink != run_sink::none && (run.sink != sink || run.end != input.reader.unread()))
+  if (sink != line_destination::nowhere && (run.sink != sink || run.end != input.reader.unread()))
     return false;
   std::int64_t taken = 0;
   const bool ended = input.reader.next_unless_taken(line, [&](std::string_view text) {
@@ -34,15 +34,12 @@ template <typename Passes>
     return true;
   });
   if (taken > 0) {
-    buffer.line_number += taken;
-    if (sink != run_sink::none) run.end = ended ? line.bytes.data() : input.reader.unread();
-    if (sink == run_sink::writing) input.last_line_given = buffer.line_number;
-    if (sink == run_sink::holding) {
-      buffer.held_count += taken;
-      input.last_held_line = buffer.line_number;
-    }
+    input.line_number += taken;
+    if (sink != line_destination::nowhere)
+      run.end = ended ? line.bytes.data() : input.reader.unread();
+    input.count_joining(sink, taken);
   }
-  if (ended) ++buffer.line_number;
+  if (ended) ++input.line_number;
   return ended;
 }
 

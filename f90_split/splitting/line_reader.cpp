@@ -36,15 +36,14 @@ line_reader::line_reader(std::size_t block, read_mode mode)
 
 line_reader::~line_reader() { stop_reading_ahead(); }
 
-void line_reader::reset(input_file* in, before_move_call before_move, void* context) {
+void line_reader::reset(input_file* in) {
   stop_reading_ahead();
   in_ = in;
-  before_move_ = before_move;
-  before_move_context_ = context;
   start_ = end_ = filled_ = 0;
   ends_ = 0;
   scanned_ = 0;
   eof_ = false;
+  move_announced_ = false;
   in_line_ = false;
   last_end_ = line_end::lf;
   ahead_ = mode_ == read_mode::ahead_when_safe && in != nullptr &&
@@ -146,7 +145,11 @@ read_result line_reader::next_from_refill(source_line& line) {
       start_ += len;
       return read_result::line;
     }
-    if (before_move_ != nullptr && !before_move_(before_move_context_)) return read_result::stopped;
+    if (!move_announced_) {
+      move_announced_ = true;
+      return read_result::block_moves;
+    }
+    move_announced_ = false;
     if (!refill()) return read_result::error;
   }
 }
@@ -160,7 +163,7 @@ read_result line_reader::next_from_refill(source_line& line) {
 // of its block and any read-ahead bytes past the block) are copied in front
 // of the new stretch, the buffers change places, and the worker starts on
 // the next stretch in the buffer just left, whose lines the caller has let
-// go of in `before_move`. A stretch that ends the input, or fails, is the
+// go of at `block_moves`. A stretch that ends the input, or fails, is the
 // last: the worker is stopped there.
 // ---------------------------------------------------------------------------
 
@@ -170,32 +173,20 @@ bool line_reader::start_reading_ahead() {
   if (!buffers_[1]) buffers_[1].reset(new (std::nothrow) char[2 * capacity_ + line_end_mask_width]);
   if (!buffers_[1] || !worker_.start()) return false;
   // The views handed out from the current buffer stay valid until the first
-  // `before_move`: the first stretch goes to the other one.
+  // `block_moves`: the first stretch goes to the other one.
   spare_ = data_ == buffers_[0].get() ? buffers_[1].get() : buffers_[0].get();
   input_end_ = stretch_end::more;
-  in_->set_before_close(on_input_closing, this);
-  input_hooked_ = true;
   post_stretch();
   return true;
 }
 
 void line_reader::stop_reading_ahead() {
   worker_.stop();
-  if (input_hooked_) {
-    in_->set_before_close(nullptr, nullptr);
-    input_hooked_ = false;
-  }
   // Cut short, the input reads as failed from here on, as a closed one does.
   if (stretch_posted_) {
     stretch_posted_ = false;
     input_end_ = stretch_end::failed;
   }
-}
-
-void line_reader::on_input_closing(void* context) {
-  line_reader& reader = *static_cast<line_reader*>(context);
-  reader.input_hooked_ = false;  // the input forgets the call itself
-  reader.stop_reading_ahead();
 }
 
 void line_reader::post_stretch() {

@@ -7,8 +7,8 @@
 //
 // A regular file is read ahead: while the caller works through one block, a
 // second thread reads the next stretch of the file into a second buffer.
-// The blocks the caller sees, and the calls before they move, are the same
-// either way; only the waiting for the disk overlaps the work on the lines.
+// The blocks the caller sees, and where they move, are the same either way;
+// only the waiting for the disk overlaps the work on the lines.
 #pragma once
 
 #include <bit>
@@ -28,7 +28,10 @@ enum class read_result : std::uint8_t {
   line,          // a line or a piece of one
   end_of_input,  // nothing more
   error,         // reading the input failed
-  stopped,       // the call before the block moves said stop
+  // The block is about to move: every view handed out so far is still
+  // valid, and the next call moves it. A caller that keeps views of several
+  // lines lets go of them here.
+  block_moves,
 };
 
 // How a line reader reads a regular file.
@@ -47,17 +50,16 @@ class line_reader {
   line_reader& operator=(const line_reader&) = delete;
   ~line_reader();  // stops the reading ahead first
 
-  // Called with its `context` before the bytes handed out so far are moved
-  // or overwritten, so a caller may keep views of several lines until then.
-  // False stops the reader: `next` returns `stopped`.
-  using before_move_call = bool (*)(void* context);
+  // Starts over on `in`: nothing read yet, previous terminator LF. Reading
+  // ahead, if it was under way, stops first; it starts again when `in` is a
+  // regular file larger than a block (or of no stated size) and a thread can
+  // be had.
+  void reset(input_file* in);
 
-  // Starts over on `in`: nothing read yet, previous terminator LF, and
-  // `before_move` (when given) called with `context` before the block moves.
-  // Reading ahead, if it was under way, stops first; it starts again when
-  // `in` is a regular file larger than a block (or of no stated size) and a
-  // thread can be had. Closing `in` stops it.
-  void reset(input_file* in, before_move_call before_move = nullptr, void* context = nullptr);
+  // Stops the reading ahead, before the input given at the last `reset` is
+  // closed: what was read may still come, then reading fails, as it does on
+  // a closed input.
+  void stop_reading_ahead();
 
   // Whether the input given at the last `reset` is being read ahead.
   [[nodiscard]] bool is_reading_ahead() const { return ahead_; }
@@ -67,11 +69,20 @@ class line_reader {
   [[nodiscard]] bool in_line() const { return in_line_; }
 
   // The next line or piece; `line.text` and `line.bytes` are valid until the
-  // next call, and beyond it until `before_move` is called.
+  // next call, and beyond it until the call after `block_moves`.
   [[nodiscard]] read_result next(source_line& line) {
     if (!next_line_end(ends_, scanned_)) return next_after_block(line);
     hand_out_line(line, take_line_end(ends_, scanned_));
     return read_result::line;
+  }
+
+  // `next` for a caller that keeps no view past the next call: the block
+  // moves when it must, without a stop.
+  [[nodiscard]] read_result next_moving_on(source_line& line) {
+    read_result result;
+    while ((result = next(line)) == read_result::block_moves) {
+    }
+    return result;
   }
 
   // A lane for the lines that need nothing but passing on: hands the text of
@@ -158,11 +169,12 @@ class line_reader {
   }
 
   // No LF left in the block: read more, or hand out a piece or the last
-  // line. The masks start again from the first byte not handed out.
+  // line. The masks start again from the first byte not handed out; before
+  // the block moves there is no LF left to look for.
   [[nodiscard]] read_result next_after_block(source_line& line) {
     const read_result result = next_from_refill(line);
     ends_ = 0;
-    scanned_ = start_;
+    scanned_ = result == read_result::block_moves ? end_ : start_;
     return result;
   }
   [[nodiscard]] read_result next_from_refill(source_line& line);
@@ -174,11 +186,9 @@ class line_reader {
 
   // Reading ahead (line_reader.cpp).
   [[nodiscard]] bool start_reading_ahead();
-  void stop_reading_ahead();
   void take_stretch();
   void post_stretch();
   static void read_stretch(void* context);  // on the worker thread
-  static void on_input_closing(void* context);
 
   // Whether a stretch read ahead ended the input.
   enum class stretch_end : std::uint8_t {
@@ -202,16 +212,14 @@ class line_reader {
   std::uint64_t ends_ = 0;
   std::size_t scanned_ = 0;
   input_file* in_ = nullptr;
-  before_move_call before_move_ = nullptr;
-  void* before_move_context_ = nullptr;
   bool eof_ = false;
-  bool in_line_ = false;  // the last piece handed out was `more`
+  bool move_announced_ = false;  // `block_moves` was the last result
+  bool in_line_ = false;         // the last piece handed out was `more`
   line_end last_end_ = line_end::lf;
 
   read_mode mode_;
   bool ahead_ = false;                         // this input is read ahead
   bool stretch_posted_ = false;                // the worker fills (or has filled) `spare_`
-  bool input_hooked_ = false;                  // `in_` stops the worker before it closes
   stretch_end input_end_ = stretch_end::more;  // of the last stretch taken
   // The worker's stretch: where it goes, then what it held. Written on one
   // thread and read on the other only across `post` and `wait`.

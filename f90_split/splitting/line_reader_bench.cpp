@@ -55,7 +55,7 @@ void bm_line_reader(benchmark::State& state) {
     }
     reader.reset(&in);
     source_line line{};
-    while (reader.next(line) == read_result::line) {
+    while (reader.next_moving_on(line) == read_result::line) {
       ++lines;
       bytes += static_cast<std::int64_t>(line.text.size()) + 1;
       benchmark::DoNotOptimize(line.text.data());

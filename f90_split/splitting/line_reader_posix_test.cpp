@@ -93,7 +93,7 @@ TEST(LineReaderReadError, ComesAfterEveryLineBeforeIt) {
         std::string got;
         source_line line{};
         read_result result;
-        while ((result = reader.next(line)) == read_result::line) got += line.bytes;
+        while ((result = reader.next_moving_on(line)) == read_result::line) got += line.bytes;
         EXPECT_EQ(result, read_result::error);
         EXPECT_EQ(got, text.substr(0, text.rfind('\n') + 1));
         EXPECT_TRUE(in.close());

@@ -16,8 +16,8 @@ namespace kerfit {
 namespace {
 
 // What a reader handed out from one input, rendered: each piece's text, then
-// its terminator as <lf>, <crlf> or <more>; and where `before_move` was
-// called, as the count of pieces handed out by then.
+// its terminator as <lf>, <crlf> or <more>; and where the block moved, as
+// the count of pieces handed out by then.
 struct reading {
   std::string pieces;
   std::string bytes;  // every piece's `bytes`, one after another
@@ -26,7 +26,7 @@ struct reading {
   bool ahead = false;
 };
 
-// Checks the promise of `before_move`: every view handed out since the call
+// Checks the promise of `block_moves`: every view handed out since the one
 // before is still intact when it comes.
 struct move_watch {
   std::vector<std::size_t>* moves;
@@ -34,13 +34,11 @@ struct move_watch {
   std::vector<std::pair<std::string_view, std::string>> kept;
   bool intact = true;
 
-  static bool on_move(void* context) {
-    move_watch& watch = *static_cast<move_watch*>(context);
-    for (const auto& [view, copy] : watch.kept)
-      if (view != copy) watch.intact = false;
-    watch.kept.clear();
-    watch.moves->push_back(watch.pieces);
-    return true;
+  void block_moves() {
+    for (const auto& [view, copy] : kept)
+      if (view != copy) intact = false;
+    kept.clear();
+    moves->push_back(pieces);
   }
 };
 
@@ -55,10 +53,16 @@ void render(std::string& pieces, const source_line& line) {
 // Hands out every piece of `in` through `reader`.
 void read_through(line_reader& reader, input_file& in, reading& out) {
   move_watch watch{&out.moves, 0, {}, true};
-  reader.reset(&in, move_watch::on_move, &watch);
+  reader.reset(&in);
   out.ahead = reader.is_reading_ahead();
   source_line line{};
-  while ((out.last = reader.next(line)) == read_result::line) {
+  for (;;) {
+    out.last = reader.next(line);
+    if (out.last == read_result::block_moves) {
+      watch.block_moves();
+      continue;
+    }
+    if (out.last != read_result::line) break;
     // `bytes` is the text and what follows it in the input, up to its end.
     EXPECT_EQ(line.bytes.substr(0, line.text.size()), line.text);
     out.bytes += line.bytes;
@@ -303,7 +307,7 @@ std::string pieces_through_lane(const std::string& input, std::size_t block, rea
         std::string_view(lane_begins, static_cast<std::size_t>(lane_ends - lane_begins)), taken);
     if (ended) {
       ++lanes_ended;
-    } else if (reader.next(line) != read_result::line) {
+    } else if (reader.next_moving_on(line) != read_result::line) {
       break;
     }
     render(pieces, line);
@@ -335,7 +339,7 @@ std::string many_blocks() { return random_lines(6, 1 << 18, 120, true); }
 std::string next_bytes(line_reader& reader, std::size_t count) {
   std::string out;
   source_line line{};
-  for (std::size_t i = 0; i < count && reader.next(line) == read_result::line; ++i)
+  for (std::size_t i = 0; i < count && reader.next_moving_on(line) == read_result::line; ++i)
     out += line.bytes;
   return out;
 }
@@ -395,13 +399,14 @@ TEST_P(LineReader, InputClosedMidFile) {
     reader.reset(&in);
     EXPECT_EQ(reader.is_reading_ahead(), reads_ahead());
     EXPECT_EQ(next_bytes(reader, stop_after), first_lines(a, stop_after));
+    reader.stop_reading_ahead();
     EXPECT_TRUE(in.close());
     // What was read before the close may still come; then reading fails,
     // as it does on any closed input.
     std::string after;
     source_line line{};
     read_result r;
-    while ((r = reader.next(line)) == read_result::line) after += line.bytes;
+    while ((r = reader.next_moving_on(line)) == read_result::line) after += line.bytes;
     EXPECT_EQ(r, read_result::error);
     EXPECT_EQ(a.compare(first_lines(a, stop_after).size(), after.size(), after), 0);
     EXPECT_LT(after.size(), std::size_t{3 * 256});
@@ -417,14 +422,15 @@ TEST_P(LineReader, StoppedBeforeTheBlockMoves) {
   {
     line_reader reader(256, GetParam());
     int moves_allowed = 3;  // the first block, and two more
-    reader.reset(
-        &in, [](void* left) { return (*static_cast<int*>(left))-- > 0; }, &moves_allowed);
+    reader.reset(&in);
     EXPECT_EQ(reader.is_reading_ahead(), reads_ahead());
     std::string got;
     source_line line{};
     read_result r;
-    while ((r = reader.next(line)) == read_result::line) got += line.bytes;
-    EXPECT_EQ(r, read_result::stopped);
+    while ((r = reader.next(line)) == read_result::line ||
+           (r == read_result::block_moves && moves_allowed-- > 0))
+      if (r == read_result::line) got += line.bytes;
+    EXPECT_EQ(r, read_result::block_moves);
     // Three blocks of at most 256 bytes, each ending with its last whole line.
     EXPECT_EQ(got, a.substr(0, got.size()));
     EXPECT_EQ(got.back(), '\n');
@@ -472,7 +478,7 @@ TEST_P(LineReader, ReadingADirectoryIsAnError) {
   reader.reset(&in);
   EXPECT_FALSE(reader.is_reading_ahead());  // not a regular file
   source_line line{};
-  EXPECT_EQ(reader.next(line), read_result::error);
+  EXPECT_EQ(reader.next_moving_on(line), read_result::error);
 }
 
 }  // namespace

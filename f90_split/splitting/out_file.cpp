@@ -14,7 +14,14 @@
 namespace kerfit {
 namespace {
 
-void set_unit_selected(bool selected) { flags.unit_selected = selected; }
+void set_unit_selected(split_run& split, bool selected) { split.output.unit_selected = selected; }
+
+// Copies `name` into `field`, which the output side owns.
+void keep_name(unit_name_field_t& field, std::string_view name) {
+  const std::size_t n = std::min(name.size(), field.text.size());
+  std::copy_n(name.begin(), n, field.text.begin());
+  field.len = static_cast<std::int32_t>(n);
+}
 
 split_failure close_or_fail(split_run& split) {
   if (const split_failure failure = settle_written_lines(split); failed(failure)) return failure;
@@ -46,9 +53,9 @@ bool select_by_name(std::string_view name) {
   return false;
 }
 
-void print_notice(std::string_view label) {
+void print_notice(const split_run& split, std::string_view label) {
   if (cmd_options.silent) return;
-  const std::string_view file = out_file_name_view();
+  const std::string_view file = split.output.file_name.view();
   const std::string_view stem = file.substr(0, file.size() - output_extension().size());
   // Compared as blank-padded texts: trailing blanks never tell two apart.
   const auto trimmed = [](std::string_view t) {
@@ -66,14 +73,14 @@ void print_notice(std::string_view label) {
 split_failure create_named(split_run& split, std::string_view name, const generated_base& base) {
   bool taken = false;
   if (!name.empty() && is_plain_file_name(name)) {
-    set_out_file_name(name);
-    switch (create_out_file(split.output.file)) {
+    set_out_file_name(split.output.file_name, name);
+    switch (create_out_file(split.output.file_name, split.output.file)) {
       case create_result::created: return split_failure::none;
       case create_result::taken: taken = true; break;
       case create_result::failed: return split_failure::output_not_created;
     }
   }
-  const split_failure made = make_file_name(base, split.output.file);
+  const split_failure made = make_file_name(base, split.output.file_name, split.output.file);
   if (taken && !failed(made)) ++split.output.names_generated;
   return made;
 }
@@ -82,18 +89,18 @@ split_failure create_named(split_run& split, std::string_view name, const genera
 // is empty for a unit that has no name of its own.
 split_failure make_out_file(split_run& split, std::string_view name, std::string_view label,
                             const generated_base& base) {
-  set_unit_selected(true);
+  set_unit_selected(split, true);
   split.output.pending = false;
-  split.output.unit_name = name;
+  keep_name(split.output.unit_name, name);
   {
     // A file that exists is named by the interrupt message from its first
     // instant.
     const interrupts_held held;
     if (const split_failure failure = create_named(split, name, base); failed(failure))
       return failure;
-    note_incomplete_output(out_file_name_view());
+    note_incomplete_output(split.output.file_name.view());
   }
-  print_notice(label);
+  print_notice(split, label);
   return split_failure::none;
 }
 
@@ -102,9 +109,7 @@ split_failure make_out_file(split_run& split, std::string_view name, std::string
 void hold_unselected_file(split_run& split, std::string_view name, const generated_base& base) {
   output_state& output = split.output;
   output.pending = true;
-  const std::size_t n = std::min(name.size(), output.first_name.text.size());
-  std::copy_n(name.begin(), n, output.first_name.text.begin());
-  output.first_name.len = static_cast<std::int32_t>(n);
+  keep_name(output.first_name, name);
   output.first_base = base;
 }
 
@@ -112,8 +117,9 @@ void hold_unselected_file(split_run& split, std::string_view name, const generat
 // lines are held until its END shows whether anything can still join it.
 split_failure open_out_file(split_run& split, std::string_view name, std::string_view label,
                             const generated_base& base) {
-  set_unit_selected(cmd_options.num_unit_names == 0 || (!name.empty() && select_by_name(name)));
-  if (!flags.unit_selected) {
+  set_unit_selected(split,
+                    cmd_options.num_unit_names == 0 || (!name.empty() && select_by_name(name)));
+  if (!split.output.unit_selected) {
     hold_unselected_file(split, name, base);
     return split_failure::none;
   }
@@ -194,12 +200,12 @@ split_failure join_unit(split_run& split, std::string_view name) {
 }
 
 void announce_joined_unit(const split_run& split, std::string_view label) {
-  if (cmd_options.silent || !flags.unit_selected || !split.output.file.is_open()) return;
+  if (cmd_options.silent || !split.output.unit_selected || !split.output.file.is_open()) return;
   message_line(out_stream::out)
       .text(" + ")
       .text(label)
       .text(" (in ")
-      .text(out_file_name_view())
+      .text(split.output.file_name.view())
       .text(")")
       .end();
 }
@@ -207,9 +213,9 @@ void announce_joined_unit(const split_run& split, std::string_view label) {
 split_failure close_out_file(split_run& split) {
   // Lines after the last END go into the file of the unit that ended: it is
   // incomplete again until they are in.
-  if (split.output.parked && buffer.held_count > 0 && flags.unit_selected) {
+  if (split.output.parked && split.input.held_count > 0 && split.output.unit_selected) {
     const interrupts_held held;
-    note_incomplete_output(out_file_name_view());
+    note_incomplete_output(split.output.file_name.view());
   }
   if (const split_failure failure = flush_buffer(split); failed(failure)) return failure;
   return close_or_fail(split);
@@ -231,7 +237,7 @@ split_failure park_out_file(split_run& split) {
 }
 
 split_failure finish_input(split_run& split, bool held_statement, bool held_text) {
-  if (buffer.held_count == 0) return close_out_file(split);
+  if (split.input.held_count == 0) return close_out_file(split);
   // Comments and blank lines after the last END end the last unit's file;
   // under -e they follow that unit's selection. An input of blank lines only
   // writes nothing.
@@ -242,19 +248,19 @@ split_failure finish_input(split_run& split, bool held_statement, bool held_text
   if (const split_failure failure = close_or_fail(split); failed(failure)) return failure;
   const split_failure started = start_anonymous_prog_unit(split, anonymous_type::anonymous_main);
   if (failed(started)) return started;
-  const bool written = flags.unit_selected && split.output.file.is_open();
+  const bool written = split.output.unit_selected && split.output.file.is_open();
   if (const split_failure failure = close_out_file(split); failed(failure)) return failure;
   if (written)
     message_line(out_stream::err)
         .text(" *** Lines after the last END were written as a main program: ")
-        .text(out_file_name_view())
+        .text(split.output.file_name.view())
         .end();
   return split_failure::none;
 }
 
 std::string_view output_unit_name(const split_run& split) {
-  if (!split.output.unit_name.empty()) return split.output.unit_name;
-  const std::string_view file = out_file_name_view();
+  if (split.output.unit_name.len > 0) return split.output.unit_name.view();
+  const std::string_view file = split.output.file_name.view();
   return file.substr(0, file.size() - output_extension().size());
 }
 
@@ -265,16 +271,16 @@ void abandon_output(split_run& split) {
 }
 
 void reset_unit_selection(split_run& split) {
-  set_unit_selected(true);
+  set_unit_selected(split, true);
   split.output.pending = false;
 }
 
 void resume_unit_selection(split_run& split, bool file_selected) {
-  set_unit_selected(file_selected);
+  set_unit_selected(split, file_selected);
   split.output.pending = false;
   if (file_selected && split.output.parked) {
     const interrupts_held held;
-    note_incomplete_output(out_file_name_view());
+    note_incomplete_output(split.output.file_name.view());
   }
 }
 

@@ -62,7 +62,7 @@ split_failure finish_input(split_run& split, bool held_statement, bool held_text
 // what it holds.
 void abandon_output(split_run& split);
 
-// `flags.unit_selected` is set here and nowhere else: by the start of each
+// `split_run::output.unit_selected` is set here and nowhere else: by the start of each
 // unit (its -e selection) and by the two operations below, which the
 // splitting driver calls.
 

@@ -110,19 +110,11 @@
 namespace kerfit {
 namespace {
 
-// Where the pieces after a line's first go.
-enum class line_sink_kind : std::uint8_t {
-  held,           // into the store, after the first piece
-  held_for_file,  // into the store with an unselected file's lines, while it is held
-  written,        // into the output file the first piece reached
-  dropped,        // nowhere: an unselected unit's line, or an unexpected type
-};
-
 split_failure full_reset(split_run& split) {
   split.driver = driver_state{};
   reset_unit_selection(split);
   if (const split_failure failure = drop_held_lines(split); failed(failure)) return failure;
-  buffer.line_number = 0;
+  restart_line_count(split);
   return split_failure::none;
 }
 
@@ -159,16 +151,16 @@ std::string_view without_byte_order_mark(std::string_view text) {
 
 // Writes the line's first piece, or drops it with an unselected unit's;
 // `rest` says where the rest of the line goes.
-split_failure write(split_run& split, const source_line& line, line_sink_kind& rest) {
-  rest = flags.unit_selected             ? line_sink_kind::written
-         : holds_unselected_lines(split) ? line_sink_kind::held_for_file
-                                         : line_sink_kind::dropped;
+split_failure write(split_run& split, const source_line& line, line_destination& rest) {
+  rest = split.output.unit_selected      ? line_destination::written
+         : holds_unselected_lines(split) ? line_destination::held_for_file
+                                         : line_destination::nowhere;
   return write_line(split, line);
 }
 
-void report_unexpected(std::string_view what, line_type type, line_sink_kind& rest) {
+void report_unexpected(std::string_view what, line_type type, line_destination& rest) {
   message_line(out_stream::err).text(what).number(static_cast<std::int32_t>(type)).end();
-  rest = line_sink_kind::dropped;
+  rest = line_destination::nowhere;
 }
 
 void count_interface(driver_state& driver, line_type type) {
@@ -232,8 +224,8 @@ inline void note_held_line(driver_state& driver, std::string_view text, std::str
 }
 
 split_failure hold(split_run& split, const source_line& line, std::string_view field,
-                   line_sink_kind& rest) {
-  rest = line_sink_kind::held;
+                   line_destination& rest) {
+  rest = line_destination::held;
   if (const split_failure failure = buffer_line(split, line); failed(failure)) return failure;
   note_held_line(split.driver, line.text, field);
   return split_failure::none;
@@ -248,7 +240,7 @@ split_failure end_unit_written(split_run& split) {
 // The file is done: no conditional is open in it. Its selection is kept for
 // lines that may still join it.
 split_failure close_unit_file(split_run& split) {
-  split.conditionals.branch_file_selected = flags.unit_selected;
+  split.conditionals.branch_file_selected = split.output.unit_selected;
   if (const split_failure failure = end_unit_written(split); failed(failure)) return failure;
   return full_reset(split);
 }
@@ -265,7 +257,7 @@ split_failure after_end_outside_unit(split_run& split) {
 }
 
 // The unit statement `line` starts a unit: its file first, then the line.
-split_failure start_unit(split_run& split, const source_line& line, line_sink_kind& rest) {
+split_failure start_unit(split_run& split, const source_line& line, line_destination& rest) {
   split.conditionals.end_in_branch = false;
   const split_failure started = start_prog_unit(split, split.unit_name.view());
   if (failed(started)) return started;
@@ -288,7 +280,7 @@ split_failure claim_held_lines(split_run& split) {
 }
 
 // An END outside any unit: the held lines and the END go to a file.
-split_failure end_outside_unit(split_run& split, const source_line& line, line_sink_kind& rest) {
+split_failure end_outside_unit(split_run& split, const source_line& line, line_destination& rest) {
   if (const split_failure failure = claim_held_lines(split); failed(failure)) return failure;
   if (const split_failure failure = write(split, line, rest); failed(failure)) return failure;
   return after_end_outside_unit(split);
@@ -298,7 +290,7 @@ split_failure end_outside_unit(split_run& split, const source_line& line, line_s
 // without PROGRAM, whose procedures follow. After one branch's END it is
 // the rest of the last unit, whose file takes them, as an END would.
 split_failure contains_outside_unit(split_run& split, const source_line& line,
-                                    line_sink_kind& rest) {
+                                    line_destination& rest) {
   if (const split_failure failure = claim_held_lines(split); failed(failure)) return failure;
   if (const split_failure failure = write(split, line, rest); failed(failure)) return failure;
   open_unit(split);
@@ -309,7 +301,7 @@ split_failure contains_outside_unit(split_run& split, const source_line& line,
 }
 
 split_failure on_line_outside_unit(split_run& split, const source_line& line,
-                                   std::string_view field, line_type type, line_sink_kind& rest) {
+                                   std::string_view field, line_type type, line_destination& rest) {
   if (split.driver.interface_depth != 0) return hold(split, line, field, rest);
   switch (type) {
     case line_type::interface_start:
@@ -340,7 +332,7 @@ split_failure end_unit(split_run& split) {
 }
 
 split_failure on_line_inside_unit(split_run& split, const source_line& line, line_type type,
-                                  line_sink_kind& rest) {
+                                  line_destination& rest) {
   driver_state& driver = split.driver;
   switch (type) {
     case line_type::interface_start:
@@ -375,7 +367,7 @@ split_failure on_line_inside_unit(split_run& split, const source_line& line, lin
 }
 
 split_failure on_line_kept_open(split_run& split, const source_line& line, line_type type,
-                                line_sink_kind& rest) {
+                                line_destination& rest) {
   driver_state& driver = split.driver;
   switch (type) {
     case line_type::interface_start:
@@ -404,16 +396,17 @@ split_failure on_line_kept_open(split_run& split, const source_line& line, line_
 }
 
 // A further piece of a line goes where the line's first piece went.
-split_failure pass_on_rest_of_line(split_run& split, const source_line& line, line_sink_kind rest) {
+split_failure pass_on_rest_of_line(split_run& split, const source_line& line,
+                                   line_destination rest) {
   switch (rest) {
-    case line_sink_kind::held:
+    case line_destination::held:
       if (!is_blank_text(line.text)) split.driver.held_text = true;
       return buffer_line(split, line);
-    case line_sink_kind::held_for_file:
+    case line_destination::held_for_file:
       if (holds_unselected_lines(split)) return buffer_line(split, line);
       break;
-    case line_sink_kind::written: return write_rest_of_line(split, line);
-    case line_sink_kind::dropped: break;
+    case line_destination::written: return write_rest_of_line(split, line);
+    case line_destination::nowhere: break;
   }
   return split_failure::none;
 }
@@ -423,13 +416,15 @@ line_type classify(std::string_view field, unit_name_field_t& unit_name) {
                                : classify_line_fixed(field, unit_name);
 }
 
+// The statement field of a line: its first `field_end` columns
+// (statement_field_end), or all of a shorter line.
 std::string_view field_of(std::string_view text, std::size_t field_end) {
   return text.substr(0, std::min(text.size(), field_end));
 }
 
 // The first piece of a line, classified as `type` from its statement field.
 split_failure split_classified(split_run& split, const source_line& line, std::string_view field,
-                               line_type type, line_sink_kind& rest) {
+                               line_type type, line_destination& rest) {
   count_interface(split.driver, type);
   count_conditional(split.conditionals, type);
   switch (split.driver.state) {
@@ -443,10 +438,10 @@ split_failure split_classified(split_run& split, const source_line& line, std::s
 // Where the lines that are none of the types that matter go in the state
 // the driver is in: held before a unit, else written with the unit's lines
 // or dropped with them.
-run_sink other_lines_sink(const split_run& split) {
-  if (split.driver.state == split_state::outside_unit) return run_sink::holding;
-  if (flags.unit_selected) return run_sink::writing;
-  return holds_unselected_lines(split) ? run_sink::holding : run_sink::none;
+line_destination other_lines_sink(const split_run& split) {
+  if (split.driver.state == split_state::outside_unit) return line_destination::held;
+  if (split.output.unit_selected) return line_destination::written;
+  return holds_unselected_lines(split) ? line_destination::held : line_destination::nowhere;
 }
 
 using line_classifier = line_type (*)(std::string_view field, unit_name_field_t& unit_name);
@@ -458,7 +453,7 @@ using line_classifier = line_type (*)(std::string_view field, unit_name_field_t&
 template <line_classifier classify_field>
 bool read_past_other_lines_of_form(split_run& split, std::size_t field_end, source_line& line,
                                    std::string_view& field, line_type& type) {
-  const run_sink sink = other_lines_sink(split);
+  const line_destination sink = other_lines_sink(split);
   const bool before_unit = split.driver.state == split_state::outside_unit;
   return read_past_lane(split, sink, line, [&](std::string_view text) {
     field = field_of(text, field_end);
@@ -477,13 +472,15 @@ bool read_past_other_lines(split_run& split, std::size_t field_end, source_line&
                                      split, field_end, line, field, type);
 }
 
-// Every line of the input, then the end of the input.
-split_failure split_input(split_run& split) {
+// Every line of the input, then the end of the input. The loop over the
+// lines stays a function of its own: inlined into the run's start-up, its
+// registers would answer to code that runs once.
+[[gnu::noinline]] split_failure split_input(split_run& split) {
   if (const split_failure failure = full_reset(split); failed(failure)) return failure;
   split.conditionals = conditional_state{};
   const std::size_t field_end = statement_field_end();
   source_line line{};
-  line_sink_kind rest_of_line = line_sink_kind::dropped;
+  line_destination rest_of_line = line_destination::nowhere;
   split_failure failure = split_failure::none;
   bool first_line = true;  // only the input's first line may begin with a byte order mark
   for (;;) {

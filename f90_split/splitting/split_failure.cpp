@@ -17,7 +17,7 @@ void report_failure(const split_run& split, split_failure failure, std::int32_t 
       break;
     case split_failure::input_not_read:
       message.text(" *** Error reading line ")
-          .number(buffer.line_number + 1)
+          .number(split.input.line_number + 1)
           .text(" from file ")
           .text(input_name(split, file_index));
       break;
@@ -36,23 +36,23 @@ void report_failure(const split_run& split, split_failure failure, std::int32_t 
       message.text(" *** Error writing line ")
           .number(split.input.last_line_given)
           .text(" to file ")
-          .text(out_file_name_view());
+          .text(split.output.file_name.view());
       break;
     case split_failure::output_not_created:
       message.text(" *** Unable to open output file: ")
-          .text(out_file_name_view())
+          .text(split.output.file_name.view())
           .text(" for prog_unit ")
           .text(output_unit_name(split));
       break;
     case split_failure::output_not_closed:
-      message.text(" *** Unable to close output file: ").text(out_file_name_view());
+      message.text(" *** Unable to close output file: ").text(split.output.file_name.view());
       break;
     case split_failure::no_unique_name:
       message.text(" *** Unable to create unique file name ***");
       break;
     case split_failure::unknown_anonymous_type:
       message.text(" *** Unknown anonymous prog_unit type in line ")
-          .number(buffer.line_number)
+          .number(split.input.line_number)
           .text(" - error");
       break;
   }

@@ -12,11 +12,12 @@
 //   driver, conditionals split_driver.cpp  where the driver stands, the unit
 //   unit_name                              levels open, the conditionals open
 //
-// The run-state records of the chief header (`cmd_options`, `platform_info`,
-// `flags`, `fake`) and the input-side record `buffer` (line_input.h) are
-// global records of the whole process, as kerfit's design has them; so is
-// what the standard streams and the interrupt handler need (message.h,
-// signals.h).
+// The line and held counts live in `input`, the output file's name and the
+// unit's -e selection in `output`. The run-state records of the chief header
+// (`cmd_options`, `platform_info`, `flags`, `fake`) and the input-side record
+// `buffer` (line_input.h: which input, and its attribute words) are global
+// records of the whole process, as kerfit's design has them; so is what the
+// standard streams and the interrupt handler need (message.h, signals.h).
 #pragma once
 
 #include <array>
@@ -28,6 +29,7 @@
 #include "f90_split/splitting/file_layer.h"
 #include "f90_split/splitting/file_naming.h"
 #include "f90_split/splitting/held_store.h"
+#include "f90_split/splitting/line_input.h"
 #include "f90_split/splitting/line_reader.h"
 #include "f90_split/splitting/split_failure.h"
 
@@ -37,11 +39,15 @@ namespace kerfit {
 // The input side (line_input.cpp)
 // ---------------------------------------------------------------------------
 
-// Where a run of lines in hand goes.
-enum class run_sink : std::uint8_t {
-  none,     // no run in hand
-  holding,  // into the held-line store
-  writing,  // into the output file
+// Where a line goes: the run in hand, the lane's lines, and the pieces after
+// a long line's first go to one of these places. A run is never bound for
+// `held_for_file`: its lines are simply held.
+enum class line_destination : std::uint8_t {
+  nowhere,        // dropped (an unselected unit's line); for the run: no run in hand
+  held,           // into the held-line store
+  held_for_file,  // into the store with a file's lines that -e has not selected, while
+                  // it is held: the rest of a line whose first piece went there
+  written,        // into the output file
 };
 
 // Lines bound for the same place that lie one after another in the read
@@ -49,7 +55,7 @@ enum class run_sink : std::uint8_t {
 // run is passed on before the block moves, and before anything else touches
 // the held store or the output file.
 struct line_run {
-  run_sink sink = run_sink::none;
+  line_destination sink = line_destination::nowhere;
   const char* begin = nullptr;
   const char* end = nullptr;
 
@@ -64,14 +70,25 @@ struct input_state {
 
   input_file file;
   bool opened_as_typed = false;  // the input's name in messages is the typed one
+  // Line counts are 64-bit: an input may well hold more than 2^31 lines.
+  std::int64_t line_number = 0;  // lines read since the driver's last reset
+  std::int64_t held_count = 0;   // lines held, waiting for a unit
   line_reader reader;
   held_store held;
   std::int64_t last_held_line = 0;   // `line_number` of the line held last
   std::int64_t last_line_given = 0;  // `line_number` of the last line given to the output file
   line_run in_hand;
-  // Why the reader stopped at a block edge: passing on the lines in hand
-  // before the block moved failed.
-  split_failure settle_failure = split_failure::none;
+
+  // Counts the lines joining a run bound for `sink`, the last of them
+  // `line_number`: `lines` held lines, or lines given to the output file.
+  // Every line joins a run, one by one or in a lane.
+  void count_joining(line_destination sink, std::int64_t lines) {
+    if (sink == line_destination::written) last_line_given = line_number;
+    if (sink == line_destination::held && lines > 0) {
+      held_count += lines;
+      last_held_line = line_number;
+    }
+  }
 };
 
 // ---------------------------------------------------------------------------
@@ -79,12 +96,15 @@ struct input_state {
 // ---------------------------------------------------------------------------
 
 struct output_state {
-  output_file file;     // open only while a selected unit is, or parked
-  bool parked = false;  // `file` is open but its unit has ended
-  // The name of the unit whose file was made last, a view of
-  // `split_run::unit_name` (empty: a unit without a name of its own), for
-  // the message when making the file fails.
-  std::string_view unit_name;
+  output_file file;           // open only while a selected unit is, or parked
+  bool parked = false;        // `file` is open but its unit has ended
+  out_file_name_t file_name;  // of the current (or last) output file
+  // Lines of the current unit are written out (set by out_file.cpp only).
+  bool unit_selected = false;
+  // The name of the unit whose file was made last (empty: a unit without a
+  // name of its own), for the message when making the file fails. A copy:
+  // the classifier's field is overwritten by every line.
+  unit_name_field_t unit_name;
   // A file whose first unit -e did not select: a conditional kept open may
   // still bring a joined unit that -e names, so its lines are held from the
   // file's start, and the file is made late under its first unit's name.

@@ -126,14 +126,14 @@ TEST_F(Split, UnselectedUnitsWriteNothing) {
 
 TEST_F(Split, WriteLineDropsLinesOfAnUnselectedUnit) {
   split("      SUBROUTINE KEEP\n      END\n");
-  flags.unit_selected = false;
+  run_->output.unit_selected = false;
   constexpr std::string_view bytes = "      X = 1\n";
   const source_line line{bytes.substr(0, 11), line_end::lf, true, bytes};
   // No file is open, and nothing is reported.
   EXPECT_EQ(write_line(*run_, line), split_failure::none);
   EXPECT_EQ(buffer_line(*run_, line), split_failure::none);
   EXPECT_EQ(flush_buffer(*run_), split_failure::none);
-  EXPECT_EQ(buffer.held_count, 0);
+  EXPECT_EQ(run_->input.held_count, 0);
   EXPECT_EQ(output_.err(), "");
   EXPECT_EQ(testing::files_made(), std::vector<std::string>{"keep.for"});
   EXPECT_EQ(testing::read_file("keep.for"), "      SUBROUTINE KEEP\n      END\n");
@@ -144,16 +144,16 @@ TEST_F(Split, LineAndHeldCountsGoPastTwoToTheThirtyFirst) {
   testing::name_the_only_input("in.f");
   ASSERT_EQ(open_in_file(*run_, 1), split_failure::none);
   constexpr std::int64_t past_int32 = std::int64_t{1} << 31;
-  buffer.line_number = past_int32 - 1;
-  buffer.held_count = past_int32 - 1;
+  run_->input.line_number = past_int32 - 1;
+  run_->input.held_count = past_int32 - 1;
   source_line line{};
   split_failure failure = split_failure::none;
   ASSERT_TRUE(read_one_line(*run_, line, failure));
   EXPECT_EQ(buffer_line(*run_, line), split_failure::none);
-  EXPECT_EQ(buffer.line_number, past_int32);
-  EXPECT_EQ(buffer.held_count, past_int32);
+  EXPECT_EQ(run_->input.line_number, past_int32);
+  EXPECT_EQ(run_->input.held_count, past_int32);
   ASSERT_TRUE(read_one_line(*run_, line, failure));
-  EXPECT_EQ(buffer.line_number, past_int32 + 1);
+  EXPECT_EQ(run_->input.line_number, past_int32 + 1);
   EXPECT_EQ(drop_held_lines(*run_), split_failure::none);
   EXPECT_EQ(close_in_file(*run_), split_failure::none);
 }
@@ -876,7 +876,7 @@ TEST_F(Split, ALineNumberPastTwoToTheThirtyFirstIsQuotedWhole) {
   std::filesystem::create_directory("src.f");
   testing::name_the_only_input("src.f");
   ASSERT_EQ(open_in_file(*run_, 1), split_failure::none);
-  buffer.line_number = (std::int64_t{1} << 31) - 1;
+  run_->input.line_number = (std::int64_t{1} << 31) - 1;
   source_line line{};
   split_failure failure = split_failure::none;
   EXPECT_FALSE(read_one_line(*run_, line, failure));
@@ -948,6 +948,19 @@ TEST_F(Split, AFailedWriteQuotesTheLastLineGivenToThatFile) {
     EXPECT_EQ(output_.err(), r.message);
     EXPECT_EQ(std::filesystem::file_size("a.for"), 8192U);  // what reached the disk stays
   }
+}
+
+// The unit name a failure to make the file would quote is the output side's
+// own: the classifier's field it came from is overwritten by the next line.
+TEST_F(Split, TheFileMadeLastKeepsItsUnitNameAcrossLines) {
+  unit_name_field_t classified;
+  const std::string_view name = "alpha";
+  std::copy(name.begin(), name.end(), classified.text.begin());
+  classified.len = static_cast<std::int32_t>(name.size());
+  ASSERT_EQ(start_prog_unit(*run_, classified.view()), split_failure::none);
+  classified.text.fill('z');
+  EXPECT_EQ(output_unit_name(*run_), "alpha");
+  EXPECT_EQ(close_out_file(*run_), split_failure::none);
 }
 
 }  // namespace
