@@ -328,7 +328,7 @@ TEST(ClassifyLineFree, ModuleProcedureAndModulePrefix) {
       {"pure module function norm_sp(x, dim) result(res)", start, "norm_sp"},
       {"elemental module subroutine e(a)", start, "e"},
       {"module module m", start, "module"},  // no prefix follows the first MODULE
-      {"MODULE FUNCTION", start, ""},  // the name on the next line
+      {"MODULE FUNCTION", start, ""},        // the name on the next line
       {"MODULE procedures", start, "procedures"},
       {"MODULE real", start, "real"},  // no procedure follows: a module of that name
       {"MODULE function_lib", start, "function_lib"},
