@@ -20,16 +20,6 @@
 namespace kerfit::faults {
 namespace {
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const fs::path& p, std::string_view bytes) {
-  std::ofstream(p, std::ios::binary)
-      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 // A fixed-form subroutine of `body` statements between its two lines.
 std::string unit(std::string_view name, int body) {
   std::string s = "      SUBROUTINE " + std::string(name) + "\n";

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,12 @@ struct run_request {
 // Runs kerfit as `request` says, with standard output and error captured in
 // files under `capture_dir`. Gives up after 60 seconds.
 [[nodiscard]] run_result run_kerfit(const run_request& request, const fs::path& capture_dir);
+
+// A file's bytes, all of them; empty when it cannot be read.
+[[nodiscard]] std::string read_file(const fs::path& p);
+
+// Makes `p` hold exactly `bytes`.
+void write_file(const fs::path& p, std::string_view bytes);
 
 // True when this process may mount a tmpfs in a mount namespace of its own.
 [[nodiscard]] bool can_mount_tmpfs();
