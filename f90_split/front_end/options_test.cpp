@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -332,26 +333,48 @@ TEST_F(GetCommand, AnAbsolutePathThatExistsGetsTheHintOnce) {
   if (file.find_first_of(" ,") != std::string::npos)
     GTEST_SKIP() << "the temporary directory's path holds a word separator: " << file;
   ASSERT_LT(file.size() + sub.size(), 200U);
+  if (file.size() > 78)
+    GTEST_SKIP() << "the path is longer than a message line holds whole: " << file;
   const auto lower = [](std::string t) {
     for (char& c : t)
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
     return t;
   };
-  const std::string hint = "err:  *** Words beginning with / are options: use a relative path";
+  using lines = std::vector<std::string>;
+  const lines hint = {"err:  *** Words beginning with / are options: use a relative path"};
+  // The warning's three items, laid out as message lines are: an item that
+  // does not fit in the rest of an 80-column line begins the next one, after
+  // a blank. The path may be long where the tests run.
   const auto unrecognized = [&lower](const std::string& w) {
-    return "err:  *** Unrecognized option: " + lower(w) + " ***";
+    lines out;
+    std::string line = " ";
+    for (const std::string& item :
+         {std::string(" *** Unrecognized option: "), lower(w), std::string(" ***")}) {
+      if (line.size() + item.size() > 80) {
+        out.push_back("err:" + line);
+        line = " ";
+      }
+      line += item;
+    }
+    out.push_back("err:" + line);
+    return out;
+  };
+  const auto joined = [](std::initializer_list<lines> parts) {
+    lines all;
+    for (const lines& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
   };
   struct row {
     std::string command_line;
-    std::vector<std::string> messages;
+    lines messages;
   };
   const std::string missing = rooted(dir / "none.f");
   const row rows[] = {
-      {"kerfit " + file + " " + sub, {unrecognized(file), hint, unrecognized(sub)}},
-      {"kerfit " + missing + " " + sub, {unrecognized(missing), unrecognized(sub), hint}},
-      {"kerfit " + missing, {unrecognized(missing)}},
+      {"kerfit " + file + " " + sub, joined({unrecognized(file), hint, unrecognized(sub)})},
+      {"kerfit " + missing + " " + sub, joined({unrecognized(missing), unrecognized(sub), hint})},
+      {"kerfit " + missing, unrecognized(missing)},
       // "/" alone is -silent, "/f" is -free: options, no hint.
-      {"kerfit / /f " + sub, {unrecognized(sub), hint}},
+      {"kerfit / /f " + sub, joined({unrecognized(sub), hint})},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.command_line);
