@@ -72,7 +72,7 @@ outcome classify_copy(std::string_view field, char name_fill) {
   if ((type == line_type::conditional_start || type == line_type::conditional_end) &&
       !starts_with_hash(std::string_view(copy.get(), field.size())))
     broken("a conditional line begins with \"#\"", std::string(field));
-  outcome o{type, {}, flags.block_data_seen, flags.program_seen};
+  outcome o{type, {}, name.flags.block_data_seen, name.flags.program_seen};
   // Other lines may leave in the name whatever the last test put there; the
   // driver reads it only at a unit start.
   if (type != line_type::prog_unit_start) return o;

@@ -97,13 +97,13 @@ bool statement_start(std::string_view line, std::size_t& start) {
 
 // ABSTRACT INTERFACE: the letters of ABSTRACT, blanks vanishing as anywhere
 // in fixed form, then the INTERFACE keyword.
-bool is_abstract_interface(std::string_view line, std::size_t pos) {
+bool is_abstract_interface(std::string_view line, std::size_t pos, flags_record& seen) {
   for (char want : std::string_view("abstract")) {
     next_non_blank_non_comment(line, pos);
     if (pos >= line.size() || to_lower(line[pos]) != want) return false;
     ++pos;
   }
-  return is_interface_keyword_fixed(line, pos);
+  return is_interface_keyword_fixed(line, pos, seen);
 }
 
 // CONTAINS: the statement text, blanks removed, spells the word and nothing
@@ -130,21 +130,18 @@ line_type classify_indented_directive_fixed(std::string_view line) {
 
 // From just past an END: true for END IF, END DO, ENDFILE and the like, where
 // a word that can spell no keyword follows, so that none of the tests after
-// END can claim the line. (The end test reads a free-form lexeme there, which
-// sets a per-line flag when it is PROGRAM or BLOCK DATA, even cut off in ways
-// that no fixed-form keyword is: words that begin with those letters take
-// the tests.)
+// END can claim the line: it is other_line, whatever those tests would have
+// noted of the unit words on the way.
 bool ends_a_construct(std::string_view line, std::size_t p) {
-  return next_non_blank_non_comment(line, p) != '\0' && to_lower(line[p]) != 'b' &&
-         to_lower(line[p]) != 'p' && !may_begin_with_keyword_fixed(line, p);
+  return next_non_blank_non_comment(line, p) != '\0' && !may_begin_with_keyword_fixed(line, p);
 }
 
 // The rest of a statement that begins with END, from just past it.
 line_type classify_after_end(std::string_view line, std::size_t& p, unit_name_field_t& name) {
   if (ends_a_construct(line, p)) return line_type::other_line;
   if (is_unit_keyword_after_end_fixed(line, p, name)) return line_type::prog_unit_end;
-  if (is_interface_keyword_fixed(line, p)) return line_type::interface_end;
-  if (no_more_tokens(line, p)) return line_type::prog_unit_end;  // END [! comment]
+  if (is_interface_keyword_fixed(line, p, name.flags)) return line_type::interface_end;
+  if (no_more_tokens(line, p, name.flags)) return line_type::prog_unit_end;  // END [! comment]
   // END IF, END DO, ENDFILE ...: the typed-function test after "end" is left.
   return is_prefixed_function_fixed(line, p, name) ? line_type::prog_unit_start
                                                    : line_type::other_line;
@@ -161,7 +158,7 @@ line_type classify_after_end(std::string_view line, std::size_t& p, unit_name_fi
   // keywords and ABSTRACT take the tests in full.
   std::size_t after_first = p;
   token first;
-  (void)get_next_token_fixed(line, after_first, first);
+  (void)get_next_token_fixed(line, after_first, first, name.flags);
   switch (first.type) {
     case token_type::prefix_keyword:
       return prefix_leads_to_unit_fixed(line, after_first, p, name) ? line_type::prog_unit_start
@@ -178,14 +175,14 @@ line_type classify_after_end(std::string_view line, std::size_t& p, unit_name_fi
   if (is_prog_unit_keyword_fixed(line, p, name)) {
     // An unnamed PROGRAM or BLOCK DATA opens a unit; an unnamed SUBROUTINE,
     // FUNCTION or MODULE leaves `p` after the keyword for the tests below.
-    if (flags.block_data_seen || flags.program_seen || name.len != 0)
+    if (name.flags.block_data_seen || name.flags.program_seen || name.len != 0)
       return line_type::prog_unit_start;
   }
 
-  if (is_interface_keyword_fixed(line, p) || is_abstract_interface(line, p))
+  if (is_interface_keyword_fixed(line, p, name.flags) || is_abstract_interface(line, p, name.flags))
     return line_type::interface_start;
 
-  if (is_end_fixed(line, p)) return classify_after_end(line, p, name);
+  if (is_end_fixed(line, p, name.flags)) return classify_after_end(line, p, name);
 
   // The name length is not tested: «INTEGER FUNCTION» with its name on the
   // next line still opens a unit.

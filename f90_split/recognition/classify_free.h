@@ -17,18 +17,17 @@ namespace kerfit {
 line_type classify_line_free_from(std::string_view line, std::size_t pos, unit_name_field_t& name);
 
 // Classifies the statement field `line` (already cut to the columns that
-// count). Clears `block_data_seen` and `program_seen` first; the tokenizer sets
-// them while the line is read. For `prog_unit_start`, `name` holds the lower-
-// case unit name (length 0: the statement has no name) and the unit's kind;
-// for `prog_unit_end`, `name.kind` is the kind the END names (`none` for a
-// bare END). Never fails.
+// count). For `prog_unit_start`, `name` holds the lower-case unit name
+// (length 0: the statement has no name), the unit's kind and the unit words
+// seen (`name.flags`, cleared first and set while the line is read); for
+// `prog_unit_end`, `name.kind` is the kind the END names (`none` for a bare
+// END). Never fails.
 //
 // Inline, since most lines are decided here at once: blank lines, comments,
 // and statements whose first three letters begin no keyword (assignments,
 // calls, control statements).
 inline line_type classify_line_free(std::string_view line, unit_name_field_t& name) {
-  flags.block_data_seen = false;
-  flags.program_seen = false;
+  name.flags = {};
   name.len = 0;
   name.kind = unit_kind::none;
   std::size_t pos = 0;

@@ -90,10 +90,12 @@ bool significant_char_at(std::string_view line, std::size_t& pos) {
 }
 
 // The unit-keyword test for the word whose last character is at `current`.
-// No_more_tokens runs first and always: the word it reads may set a flag.
-bool ends_unit_word(std::string_view line, std::size_t current, std::string_view word) {
+// No_more_tokens runs first and always: the word it reads may set a flag of
+// `seen`, and a unit statement's generated name depends on that flag.
+bool ends_unit_word(std::string_view line, std::size_t current, std::string_view word,
+                    flags_record& seen) {
   const std::size_t after = current + 1;
-  if (no_more_tokens(line, after)) return true;
+  if (no_more_tokens(line, after, seen)) return true;
   // no_more_tokens being false, a significant character lies at or after `after`.
   if (is_blank(line[after])) return true;
   // A submodule's parent follows in parentheses, often with no blank:
@@ -112,24 +114,25 @@ bool next_is_alpha(std::string_view line, std::size_t pos) {
 // prefix: a prefix word, PRECISION, "*", a digit, or a "(" whose group is then
 // stepped over. Anything else ends the search, so «CHARACTER*20 S» and
 // «REAL X, FUNCTION» are declarations.
-bool passes_in_prefix(std::string_view line, std::size_t& pos, const token& tok) {
+bool passes_in_prefix(std::string_view line, std::size_t& pos, const token& tok,
+                      flags_record& seen) {
   if (tok.type == token_type::prefix_keyword) return true;
   if (is_word(tok, "precision") || is_word(tok, "*")) return true;
   if (tok.text.len == 1 && is_numeric(tok.text.chars[0])) return true;
-  if (is_word(tok, "(")) return skip_parenthesised<get_next_token_fixed>(line, pos);
+  if (is_word(tok, "(")) return skip_parenthesised<get_next_token_fixed>(line, pos, seen);
   return false;
 }
 
 // From just after a MODULE, whether it is the prefix of a separate module
 // procedure: «MODULE [PURE ...] FUNCTION F(X)», «MODULE SUBROUTINE S».
-bool module_prefixes_procedure(std::string_view line, std::size_t pos) {
+bool module_prefixes_procedure(std::string_view line, std::size_t pos, flags_record& seen) {
   token tok;
   for (;;) {
-    if (!get_next_token_fixed(line, pos, tok)) return false;
+    if (!get_next_token_fixed(line, pos, tok, seen)) return false;
     if (tok.type == token_type::prog_unit_keyword) {
       if (is_word(tok, "subroutine") || is_word(tok, "function")) return true;
       if (!is_word(tok, "module")) return false;
-    } else if (!passes_in_prefix(line, pos, tok)) {
+    } else if (!passes_in_prefix(line, pos, tok, seen)) {
       return false;
     }
   }
@@ -175,7 +178,7 @@ void gather_template_name(std::string_view line, std::size_t pos, unit_name_fiel
 
 }  // namespace
 
-bool get_next_token_fixed(std::string_view line, std::size_t& pos, token& tok) {
+bool get_next_token_fixed(std::string_view line, std::size_t& pos, token& tok, flags_record& seen) {
   tok.text.len = 1;
   tok.type = token_type::other_token;
   if (!significant_char_at(line, pos)) {
@@ -199,11 +202,11 @@ bool get_next_token_fixed(std::string_view line, std::size_t& pos, token& tok) {
           tok.type = token_type::prefix_keyword;
           break;
         case keyword_kind::unit:
-          if (ends_unit_word(line, current, keyword->word)) {
+          if (ends_unit_word(line, current, keyword->word, seen)) {
             complete = true;
             tok.type = token_type::prog_unit_keyword;
-            if (keyword->word == "program") flags.program_seen = true;
-            if (keyword->word == "blockdata") flags.block_data_seen = true;
+            if (keyword->word == "program") seen.program_seen = true;
+            if (keyword->word == "blockdata") seen.block_data_seen = true;
           }
           break;
         case keyword_kind::end:
@@ -292,13 +295,14 @@ bool is_unit_keyword_fixed(std::string_view line, std::size_t& pos, unit_name_fi
   name.kind = unit_kind::none;
   std::size_t after = pos;
   token tok;
-  if (!get_next_token_fixed(line, after, tok) || tok.type != token_type::prog_unit_keyword)
+  if (!get_next_token_fixed(line, after, tok, name.flags) ||
+      tok.type != token_type::prog_unit_keyword)
     return false;
   // MODULE PROCEDURE names procedures of an interface and opens nothing; a
   // MODULE before FUNCTION or SUBROUTINE is a prefix, which the typed-function
   // test reads.
   if (opens_statement && is_word(tok, "module") &&
-      (procedure_word_follows(line, after) || module_prefixes_procedure(line, after)))
+      (procedure_word_follows(line, after) || module_prefixes_procedure(line, after, name.flags)))
     return false;
   pos = after;
   name.kind = unit_kind_of_keyword(tok.text.view());
@@ -307,7 +311,8 @@ bool is_unit_keyword_fixed(std::string_view line, std::size_t& pos, unit_name_fi
     std::size_t look = after;
     if (significant_char_at(line, look) && line[look] == '(') {
       ++look;
-      if (skip_parenthesised<get_next_token_fixed>(line, look) && next_is_alpha(line, look))
+      if (skip_parenthesised<get_next_token_fixed>(line, look, name.flags) &&
+          next_is_alpha(line, look))
         gather_name(line, look, name);
       return true;
     }
@@ -338,9 +343,9 @@ bool is_prefixed_function_fixed(std::string_view line, std::size_t& pos, unit_na
   name.kind = unit_kind::none;
   std::size_t at = pos;
   token tok;
-  if (!get_next_token_fixed(line, at, tok)) return false;
+  if (!get_next_token_fixed(line, at, tok, name.flags)) return false;
   const bool module_prefix = tok.type == token_type::prog_unit_keyword && is_word(tok, "module") &&
-                             module_prefixes_procedure(line, at);
+                             module_prefixes_procedure(line, at, name.flags);
   if (tok.type != token_type::prefix_keyword && !module_prefix) return false;
   return prefix_leads_to_unit_fixed(line, at, pos, name);
 }
@@ -358,26 +363,26 @@ bool prefix_leads_to_unit_fixed(std::string_view line, std::size_t at, std::size
     if (const char c = line[next]; !is_numeric(c) && class_of(c) != char_class::paren_star &&
                                    !may_begin_with_keyword_fixed(line, next))
       return false;
-    if (!get_next_token_fixed(line, next, tok)) return false;
+    if (!get_next_token_fixed(line, next, tok, name.flags)) return false;
     // Only a unit keyword can end the scan; others are read once.
     if (tok.type == token_type::prog_unit_keyword && is_prog_unit_keyword_fixed(line, at, name)) {
       pos = at;
       return true;
     }
     const bool passes = tok.type == token_type::prog_unit_keyword && is_word(tok, "module")
-                            ? module_prefixes_procedure(line, next)
-                            : passes_in_prefix(line, next, tok);
+                            ? module_prefixes_procedure(line, next, name.flags)
+                            : passes_in_prefix(line, next, tok, name.flags);
     if (!passes) return false;
     at = next;
   }
 }
 
-bool is_interface_keyword_fixed(std::string_view line, std::size_t& pos) {
-  return is_token_of_type<get_next_token_fixed>(line, pos, token_type::interface_keyword);
+bool is_interface_keyword_fixed(std::string_view line, std::size_t& pos, flags_record& seen) {
+  return is_token_of_type<get_next_token_fixed>(line, pos, token_type::interface_keyword, seen);
 }
 
-bool is_end_fixed(std::string_view line, std::size_t& pos) {
-  return is_token_of_type<get_next_token_fixed>(line, pos, token_type::end_keyword);
+bool is_end_fixed(std::string_view line, std::size_t& pos, flags_record& seen) {
+  return is_token_of_type<get_next_token_fixed>(line, pos, token_type::end_keyword, seen);
 }
 
 }  // namespace kerfit

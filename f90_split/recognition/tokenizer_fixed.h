@@ -26,10 +26,10 @@ namespace kerfit {
 // the "(", ")" or "*" that stopped any other token, on the "!" of a comment, or
 // at `line.size()`. On false the type is `no_token`, the length is 1, the text
 // is untouched and `pos` is at `line.size()`, on the "!", or unchanged when it
-// already lay beyond the line. Sets `program_seen` / `block_data_seen` for a
-// completed PROGRAM / BLOCKDATA, and the look at what follows a unit word may
-// set them too. Never clears them.
-bool get_next_token_fixed(std::string_view line, std::size_t& pos, token& tok);
+// already lay beyond the line. Sets `seen.program_seen` /
+// `seen.block_data_seen` for a completed PROGRAM / BLOCKDATA, and the look at
+// what follows a unit word may set them too. Never clears them.
+bool get_next_token_fixed(std::string_view line, std::size_t& pos, token& tok, flags_record& seen);
 
 // False when the token at `pos` is certainly an `other_token` that does not
 // begin with the letters of ABSTRACT: it reads only as far as it takes to
@@ -80,9 +80,9 @@ bool prefix_leads_to_unit_fixed(std::string_view line, std::size_t at, std::size
                                 unit_name_field_t& name);
 
 // True when the next token is INTERFACE; then `pos` moves past it.
-bool is_interface_keyword_fixed(std::string_view line, std::size_t& pos);
+bool is_interface_keyword_fixed(std::string_view line, std::size_t& pos, flags_record& seen);
 
 // True when the next token is END; then `pos` moves past it.
-bool is_end_fixed(std::string_view line, std::size_t& pos);
+bool is_end_fixed(std::string_view line, std::size_t& pos, flags_record& seen);
 
 }  // namespace kerfit

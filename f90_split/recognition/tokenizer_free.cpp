@@ -207,7 +207,7 @@ bool get_next_lexeme_free(std::string_view line, std::size_t& pos, token_text& l
   return true;
 }
 
-bool get_next_token_free(std::string_view line, std::size_t& pos, token& tok) {
+bool get_next_token_free(std::string_view line, std::size_t& pos, token& tok, flags_record& seen) {
   tok.type = token_type::other_token;
   if (next_non_blank_non_comment(line, pos) == '\0' && (pos >= line.size() || line[pos] == '!')) {
     tok.type = token_type::no_token;
@@ -225,18 +225,18 @@ bool get_next_token_free(std::string_view line, std::size_t& pos, token& tok) {
       tok.type = ends ? token_type::endprogunit_keyword : token_type::prog_unit_keyword;
       set_text(tok.text, "data");
       pos = after_data;
-      if (!ends) flags.block_data_seen = true;
+      if (!ends) seen.block_data_seen = true;
     }
     return true;
   }
 
   tok.type = free_keywords[k].type;
-  if (k == program_word) flags.program_seen = true;
-  if (k == blockdata_word) flags.block_data_seen = true;
+  if (k == program_word) seen.program_seen = true;
+  if (k == blockdata_word) seen.block_data_seen = true;
   return true;
 }
 
-bool skip_to_closing_parenthesis_free(std::string_view line, std::size_t& pos) {
+bool skip_to_closing_parenthesis_free(std::string_view line, std::size_t& pos, flags_record& seen) {
   for (int depth = 1;;) {
     next_non_blank_non_comment(line, pos);
     if (pos >= line.size() || line[pos] == '!') return false;
@@ -248,10 +248,10 @@ bool skip_to_closing_parenthesis_free(std::string_view line, std::size_t& pos) {
     } else if (stands_alone(c)) {
       ++pos;
     } else if (const char first = to_lower(c); first == 'p' || first == 'b') {
-      // PROGRAM, BLOCKDATA and BLOCK DATA set a per-line flag wherever they
+      // PROGRAM, BLOCKDATA and BLOCK DATA set a flag of `seen` wherever they
       // are read, so such a lexeme is read as a token.
       token tok;
-      (void)get_next_token_free(line, pos, tok);
+      (void)get_next_token_free(line, pos, tok, seen);
     } else {
       do ++pos;
       while (pos < line.size() && !ends_lexeme(line[pos]));
@@ -259,9 +259,9 @@ bool skip_to_closing_parenthesis_free(std::string_view line, std::size_t& pos) {
   }
 }
 
-bool no_more_tokens(std::string_view line, std::size_t pos) {
+bool no_more_tokens(std::string_view line, std::size_t pos, flags_record& seen) {
   token scratch;
-  return !get_next_token_free(line, pos, scratch);
+  return !get_next_token_free(line, pos, scratch, seen);
 }
 
 namespace {
@@ -314,35 +314,18 @@ constexpr bool is_prefix_word(std::size_t word) {
 }
 
 // The bytes that the step over a declaration's group stops at: the
-// parentheses, "!", and "P" and "B", which may begin PROGRAM, BLOCK or
-// BLOCKDATA. Every other byte is passed with one lookup.
+// parentheses and "!". Every other byte is passed with one lookup.
 constexpr auto group_stops = [] {
   std::array<bool, 256> t{};
-  for (const char c : {'(', ')', '!', 'p', 'P', 'b', 'B'}) t[static_cast<unsigned char>(c)] = true;
+  for (const char c : {'(', ')', '!'}) t[static_cast<unsigned char>(c)] = true;
   return t;
 }();
 
-// Whether the lexeme at `pos` is PROGRAM, BLOCK or BLOCKDATA in any case: the
-// words that set a per-line flag when read as a token (BLOCK only with DATA
-// after it, which is not looked at).
-bool spells_flag_word(std::string_view line, std::size_t pos) {
-  constexpr std::size_t longest = 9;  // BLOCKDATA
-  std::array<char, longest> text{};
-  std::size_t len = 0;
-  for (; pos + len < line.size() && !ends_lexeme(line[pos + len]); ++len) {
-    if (len == longest) return false;
-    text[len] = to_lower(line[pos + len]);
-  }
-  const std::string_view word(text.data(), len);
-  return word == "program" || word == "block" || word == "blockdata";
-}
-
 // Steps `pos` from a "(" past its matching ")" as bytes: "(" and ")" are
 // lexemes of their own, and no other lexeme holds one. False when a "!" or
-// the end of the line comes first, or at a lexeme that reading as a token
-// might set a per-line flag by: PROGRAM, BLOCK or BLOCKDATA. Only a "P" or
-// "B" that no letter comes before can begin one, since a letter never ends
-// a lexeme.
+// the end of the line comes first. The full path reads the group as tokens,
+// noting PROGRAM and BLOCK DATA; a line this step lets the screen turn away
+// is other_line, on which those notes mean nothing.
 bool skip_group_bytes(std::string_view line, std::size_t& pos) {
   int depth = 0;
   for (; pos < line.size(); ++pos) {
@@ -355,10 +338,8 @@ bool skip_group_bytes(std::string_view line, std::size_t& pos) {
         ++pos;
         return true;
       }
-    } else if (c == '!' || (!is_alpha(line[pos - 1]) && spells_flag_word(line, pos))) {
-      // A comment, or a word the full path must read. The group begins with
-      // "(", so a byte comes before this one.
-      return false;
+    } else {
+      return false;  // a comment
     }
   }
   return false;

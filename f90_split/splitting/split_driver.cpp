@@ -259,7 +259,7 @@ split_failure after_end_outside_unit(split_run& split) {
 // The unit statement `line` starts a unit: its file first, then the line.
 split_failure start_unit(split_run& split, const source_line& line, line_destination& rest) {
   split.conditionals.end_in_branch = false;
-  const split_failure started = start_prog_unit(split, split.unit_name.view());
+  const split_failure started = start_prog_unit(split, split.unit_name);
   if (failed(started)) return started;
   if (const split_failure failure = write(split, line, rest); failed(failure)) return failure;
   open_unit(split);
@@ -385,7 +385,7 @@ split_failure on_line_kept_open(split_run& split, const source_line& line, line_
       // In an interface block of a main program: an interface body.
       if (driver.interface_depth != 0) return write(split, line, rest);
       // A unit joining the file: announced, and the file's selection.
-      if (const split_failure failure = join_unit(split, split.unit_name.view()); failed(failure))
+      if (const split_failure failure = join_unit(split, split.unit_name); failed(failure))
         return failure;
       if (const split_failure failure = write(split, line, rest); failed(failure)) return failure;
       open_unit(split);
