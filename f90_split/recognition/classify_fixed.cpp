@@ -32,6 +32,7 @@
 #include "f90_split/recognition/char_classes.h"
 #include "f90_split/recognition/conditional_line.h"
 #include "f90_split/recognition/fixed_columns.h"
+#include "f90_split/recognition/screen_fixed.h"
 #include "f90_split/recognition/tokenizer_fixed.h"
 #include "f90_split/recognition/tokenizer_free.h"
 
@@ -128,17 +129,9 @@ line_type classify_indented_directive_fixed(std::string_view line) {
   return classify_conditional_line(line, hash);
 }
 
-// From just past an END: true for END IF, END DO, ENDFILE and the like, where
-// a word that can spell no keyword follows, so that none of the tests after
-// END can claim the line: it is other_line, whatever those tests would have
-// noted of the unit words on the way.
-bool ends_a_construct(std::string_view line, std::size_t p) {
-  return next_non_blank_non_comment(line, p) != '\0' && !may_begin_with_keyword_fixed(line, p);
-}
-
 // The rest of a statement that begins with END, from just past it.
 line_type classify_after_end(std::string_view line, std::size_t& p, unit_name_field_t& name) {
-  if (ends_a_construct(line, p)) return line_type::other_line;
+  if (ends_a_construct_fixed(line, p)) return line_type::other_line;
   if (is_unit_keyword_after_end_fixed(line, p, name)) return line_type::prog_unit_end;
   if (is_interface_keyword_fixed(line, p, name.flags)) return line_type::interface_end;
   if (no_more_tokens(line, p, name.flags)) return line_type::prog_unit_end;  // END [! comment]
@@ -210,7 +203,7 @@ line_type classify_after_end(std::string_view line, std::size_t& p, unit_name_fi
         return classify_indented_directive_fixed(line);
       return is_contains_fixed(line, p) ? line_type::contains_statement : line_type::other_line;
     case opening_word::end:
-      if (ends_a_construct(line, after_word)) return line_type::other_line;
+      if (ends_a_construct_fixed(line, after_word)) return line_type::other_line;
       break;
     case opening_word::other: break;
   }

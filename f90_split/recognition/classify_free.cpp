@@ -31,6 +31,7 @@
 
 #include "f90_split/recognition/char_classes.h"
 #include "f90_split/recognition/conditional_line.h"
+#include "f90_split/recognition/screen_free.h"
 #include "f90_split/recognition/template_name.h"
 #include "f90_split/recognition/token.h"
 #include "f90_split/recognition/token_scan.h"

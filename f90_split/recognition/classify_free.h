@@ -8,6 +8,7 @@
 
 #include "f90_split/f90_split.h"
 #include "f90_split/recognition/char_classes.h"
+#include "f90_split/recognition/screen_free.h"
 #include "f90_split/recognition/tokenizer_free.h"
 
 namespace kerfit {

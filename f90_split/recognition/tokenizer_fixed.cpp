@@ -16,6 +16,7 @@
 
 #include "f90_split/recognition/char_classes.h"
 #include "f90_split/recognition/keyword_set.h"
+#include "f90_split/recognition/screen_fixed.h"
 #include "f90_split/recognition/template_name.h"
 #include "f90_split/recognition/token_scan.h"
 #include "f90_split/recognition/tokenizer_free.h"
@@ -24,62 +25,21 @@
 namespace kerfit {
 namespace {
 
-enum class keyword_kind : std::uint8_t {
-  prefix,     // may stand before FUNCTION / SUBROUTINE; ends the token at once
-  unit,       // opens a unit; ends the token only before a blank or the end
-  end,        // END; ends the token at once
-  precision,  // PRECISION of DOUBLE PRECISION: ends the token, stays other_token
-  interface,  // INTERFACE; ends the token at once
-};
-
-struct keyword_row {
-  std::string_view word;
-  keyword_kind kind;
-};
-
-// PURE, ELEMENTAL, IMPURE, NON_RECURSIVE and CLASS(...) prefix procedures in
-// modern code just as the type words do, so they are cut off the same way.
-constexpr std::array<keyword_row, 23> fixed_keywords{{
-    {"complex", keyword_kind::prefix},
-    {"recursive", keyword_kind::prefix},
-    {"double", keyword_kind::prefix},
-    {"byte", keyword_kind::prefix},
-    {"type", keyword_kind::prefix},
-    {"real", keyword_kind::prefix},
-    {"integer", keyword_kind::prefix},
-    {"character", keyword_kind::prefix},
-    {"logical", keyword_kind::prefix},
-    {"pure", keyword_kind::prefix},
-    {"elemental", keyword_kind::prefix},
-    {"impure", keyword_kind::prefix},
-    {"non_recursive", keyword_kind::prefix},
-    {"class", keyword_kind::prefix},
-    {"blockdata", keyword_kind::unit},
-    {"program", keyword_kind::unit},
-    {"module", keyword_kind::unit},
-    {"submodule", keyword_kind::unit},
-    {"subroutine", keyword_kind::unit},
-    {"function", keyword_kind::unit},
-    {"end", keyword_kind::end},
-    {"precision", keyword_kind::precision},
-    {"interface", keyword_kind::interface},
-}};
-
 // The keyword test runs after every character of every token, so it narrows a
 // set of candidate keywords instead of comparing the text with the table.
 constexpr auto fixed_words = words_of(fixed_keywords);
 constexpr auto fixed_matcher = matcher_of<fixed_words>();
 
-constexpr const keyword_row* keyword_at(std::size_t k) {
+constexpr const fixed_keyword_row* keyword_at(std::size_t k) {
   return k < fixed_keywords.size() ? &fixed_keywords[k] : nullptr;
 }
 
 // The keyword that `text` spells as a whole, if any.
-constexpr const keyword_row* find_keyword(std::string_view text) {
+constexpr const fixed_keyword_row* find_keyword(std::string_view text) {
   return keyword_at(fixed_matcher.find(text));
 }
-static_assert(find_keyword("end")->kind == keyword_kind::end);
-static_assert(find_keyword("non_recursive")->kind == keyword_kind::prefix);
+static_assert(find_keyword("end")->kind == fixed_keyword_kind::end);
+static_assert(find_keyword("non_recursive")->kind == fixed_keyword_kind::prefix);
 static_assert(find_keyword("endif") == nullptr);
 
 // Steps `pos` to the next significant character and tells whether there is
@@ -195,13 +155,14 @@ bool get_next_token_fixed(std::string_view line, std::size_t& pos, token& tok, f
     bool complete = false;
     if (tok.text.len == 1) {
       complete = is_numeric(c) || class_of(c) == char_class::paren_star;
-    } else if (const keyword_row* keyword = keyword_at(fixed_matcher.spelled(live, index + 1))) {
+    } else if (const fixed_keyword_row* keyword =
+                   keyword_at(fixed_matcher.spelled(live, index + 1))) {
       switch (keyword->kind) {
-        case keyword_kind::prefix:
+        case fixed_keyword_kind::prefix:
           complete = true;
           tok.type = token_type::prefix_keyword;
           break;
-        case keyword_kind::unit:
+        case fixed_keyword_kind::unit:
           if (ends_unit_word(line, current, keyword->word, seen)) {
             complete = true;
             tok.type = token_type::prog_unit_keyword;
@@ -209,12 +170,12 @@ bool get_next_token_fixed(std::string_view line, std::size_t& pos, token& tok, f
             if (keyword->word == "blockdata") seen.block_data_seen = true;
           }
           break;
-        case keyword_kind::end:
+        case fixed_keyword_kind::end:
           complete = true;
           tok.type = token_type::end_keyword;
           break;
-        case keyword_kind::precision: complete = true; break;
-        case keyword_kind::interface:
+        case fixed_keyword_kind::precision: complete = true; break;
+        case fixed_keyword_kind::interface:
           complete = true;
           tok.type = token_type::interface_keyword;
           break;
@@ -229,60 +190,6 @@ bool get_next_token_fixed(std::string_view line, std::size_t& pos, token& tok, f
     if (tok.text.len == name_field) return true;
     ++tok.text.len;
   }
-}
-
-namespace {
-
-constexpr std::string_view abstract = "abstract";
-
-// The keywords and ABSTRACT: the words a statement that matters begins with.
-constexpr auto opening_words = [] {
-  std::array<std::string_view, fixed_keywords.size() + 1> words{};
-  for (std::size_t k = 0; k < fixed_keywords.size(); ++k) words[k] = fixed_keywords[k].word;
-  words[fixed_keywords.size()] = abstract;
-  return words;
-}();
-constexpr three_letter_screen first_letters(opening_words);
-constexpr auto opening_matcher = matcher_of<opening_words>();
-constexpr std::size_t end_opening = opening_matcher.find("end");
-static_assert(end_opening < opening_words.size());
-static_assert(opening_matcher.find("abstract") < opening_words.size());
-
-}  // namespace
-
-opening_word first_opening_word_fixed(std::string_view line, std::size_t& pos) {
-  // Statements are often indented past column 7, and blanks vanish: the
-  // look below starts at the first significant byte.
-  if (!significant_char_at(line, pos)) return opening_word::none;
-  // Three significant bytes in a row (no blank, tab or "!" among them) that
-  // begin no keyword and not ABSTRACT: the token cannot spell one, nor is it
-  // a digit, "(", ")" or "*" that the reading below would stop at first.
-  if (pos + 3 <= line.size()) {
-    const char a = line[pos];
-    const char b = line[pos + 1];
-    const char c = line[pos + 2];
-    if (!is_blank(a) && !is_blank(b) && !is_blank(c) && a != '!' && b != '!' && c != '!' &&
-        !first_letters.may_begin(a, b, c))
-      return opening_word::none;
-  }
-  // Letter by letter, blanks vanishing, until a word is spelled or none can
-  // be. A digit, "(", ")" or "*" is in no word, so it ends the look too: as
-  // a token of its own at the start, or as the end of a longer one.
-  auto live = opening_matcher.all;
-  for (std::size_t i = 0; significant_char_at(line, pos); ++i, ++pos) {
-    live = opening_matcher.narrow(live, i, line[pos]);
-    if (opening_matcher.spells_some(live, i + 1)) {
-      if (opening_matcher.spelled(live, i + 1) != end_opening) return opening_word::other;
-      ++pos;
-      return opening_word::end;
-    }
-    if (live == 0) return opening_word::none;
-  }
-  return opening_word::none;
-}
-
-bool may_begin_with_keyword_fixed(std::string_view line, std::size_t pos) {
-  return first_opening_word_fixed(line, pos) != opening_word::none;
 }
 
 namespace {

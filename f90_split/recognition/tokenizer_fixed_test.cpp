@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "f90_split/recognition/recognition_test_util.h"
+#include "f90_split/recognition/screen_fixed.h"
 
 namespace kerfit {
 namespace {
