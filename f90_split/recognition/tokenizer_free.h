@@ -46,10 +46,10 @@ struct free_keyword_row {
 };
 
 // Whole-lexeme keywords. BLOCK and ENDBLOCK are keywords only with DATA after
-// them, which a look-ahead decides (get_next_token_free); alone they stay other_token, so
-// ENDBLOCK ends a BLOCK construct and only ENDBLOCK DATA and ENDBLOCKDATA end
-// a unit. PURE, ELEMENTAL, IMPURE, NON_RECURSIVE and CLASS stand before
-// FUNCTION and SUBROUTINE in modern code like the type words.
+// them, which a look-ahead decides (get_next_token_free); alone they stay
+// other_token, so ENDBLOCK ends a BLOCK construct and only ENDBLOCK DATA and
+// ENDBLOCKDATA end a unit. PURE, ELEMENTAL, IMPURE, NON_RECURSIVE and CLASS
+// stand before FUNCTION and SUBROUTINE in modern code like the type words.
 inline constexpr std::array<free_keyword_row, 31> free_keywords{{
     {"complex", token_type::prefix_keyword},
     {"recursive", token_type::prefix_keyword},
