@@ -100,13 +100,19 @@ struct flags_record {
 // The unit words seen travel in the same record as the name: the output side
 // reads them where it reads the name, when a unit starts, and the driver
 // already keeps this record for the line in hand; so a classifier hands back
-// everything a unit start needs in the one record it fills, and keeps nothing
-// of its own between lines.
+// everything the driver needs besides the line type in the one record it
+// fills, and keeps nothing of its own between lines.
 struct unit_name_field_t {
   std::array<char, name_field> text{};
   std::int32_t len = 0;
   unit_kind kind = unit_kind::none;
   flags_record flags;  // cleared by each classification, then set as it reads
+  // Set by each classification, for every line: the line is a statement, as
+  // opposed to a blank, comment or preprocessor line; its first significant
+  // byte (blanks and tabs are not) is there and is neither "!" nor "#", and in
+  // fixed form column 1 holds no comment mark. A label alone or a continuation
+  // line is a statement. The driver notes it of the lines it holds.
+  bool holds_statement = false;
   [[nodiscard]] std::string_view view() const {
     return {text.data(), static_cast<std::size_t>(len)};
   }

@@ -298,7 +298,10 @@ line_type classify_after_end(std::string_view line, std::size_t& pos, const scre
 // statement with perhaps a label.
 line_type classify_from_first_lexeme(std::string_view line, std::size_t pos,
                                      unit_name_field_t& name) {
-  if (line[pos] == '#') return classify_conditional_line(line, pos);
+  if (line[pos] == '#') {
+    name.holds_statement = false;
+    return classify_conditional_line(line, pos);
+  }
   skip_label(line, pos);
 
   // Most lines (assignments, calls, control statements, declarations) begin
@@ -316,6 +319,21 @@ line_type classify_line_free_from(std::string_view line, std::size_t pos, unit_n
   screened_words read;
   if (!screened_word_may_matter_free(line, pos, read)) return line_type::other_line;
   return classify_statement_free(line, pos, read, name);
+}
+
+line_type classify_line_free_unscreened(std::string_view line, unit_name_field_t& name) {
+  name.len = 0;
+  name.kind = unit_kind::none;
+  name.flags = {};
+  name.holds_statement = false;
+  std::size_t pos = 0;
+  skip_indentation(line, pos);
+  if (pos >= line.size() || line[pos] == '!') return line_type::other_line;
+  if (line[pos] == '#') return classify_conditional_line(line, pos);
+  name.holds_statement = true;
+  skip_label(line, pos);
+  const screened_words none_read{no_screened_word, pos, no_screened_word, pos};
+  return classify_statement_free(line, pos, none_read, name);
 }
 
 }  // namespace kerfit

@@ -27,6 +27,10 @@
 
 namespace kerfit {
 
+// Whether a statement test may ask the screen before it reads: always in
+// kerfit; the agreement test runs the tests without it too.
+enum class screening : std::uint8_t { on, off };
+
 // False when the token at `pos` is certainly an `other_token` that does not
 // begin with the letters of ABSTRACT: it reads only as far as it takes to
 // see that no keyword can be spelled: the first look and the word screen.

@@ -245,6 +245,7 @@ bool is_unit_keyword_after_end_fixed(std::string_view line, std::size_t& pos,
   return is_unit_keyword_fixed(line, pos, name, false);
 }
 
+template <screening screen>
 bool is_prefixed_function_fixed(std::string_view line, std::size_t& pos, unit_name_field_t& name) {
   name.len = 0;
   name.kind = unit_kind::none;
@@ -254,9 +255,10 @@ bool is_prefixed_function_fixed(std::string_view line, std::size_t& pos, unit_na
   const bool module_prefix = tok.type == token_type::prog_unit_keyword && is_word(tok, "module") &&
                              module_prefixes_procedure(line, at, name.flags);
   if (tok.type != token_type::prefix_keyword && !module_prefix) return false;
-  return prefix_leads_to_unit_fixed(line, at, pos, name);
+  return prefix_leads_to_unit_fixed<screen>(line, at, pos, name);
 }
 
+template <screening screen>
 bool prefix_leads_to_unit_fixed(std::string_view line, std::size_t at, std::size_t& pos,
                                 unit_name_field_t& name) {
   name.len = 0;
@@ -267,9 +269,11 @@ bool prefix_leads_to_unit_fixed(std::string_view line, std::size_t at, std::size
     // A token that can spell no keyword and is no digit, "*" or "(" cannot
     // stand in a prefix: seen from its first letters, not read whole.
     if (!significant_char_at(line, next)) return false;
-    if (const char c = line[next]; !is_numeric(c) && class_of(c) != char_class::paren_star &&
-                                   !may_begin_with_keyword_fixed(line, next))
-      return false;
+    if constexpr (screen == screening::on) {
+      if (const char c = line[next]; !is_numeric(c) && class_of(c) != char_class::paren_star &&
+                                     !may_begin_with_keyword_fixed(line, next))
+        return false;
+    }
     if (!get_next_token_fixed(line, next, tok, name.flags)) return false;
     // Only a unit keyword can end the scan; others are read once.
     if (tok.type == token_type::prog_unit_keyword && is_prog_unit_keyword_fixed(line, at, name)) {
@@ -283,6 +287,15 @@ bool prefix_leads_to_unit_fixed(std::string_view line, std::size_t at, std::size
     at = next;
   }
 }
+
+template bool is_prefixed_function_fixed<screening::on>(std::string_view, std::size_t&,
+                                                        unit_name_field_t&);
+template bool is_prefixed_function_fixed<screening::off>(std::string_view, std::size_t&,
+                                                         unit_name_field_t&);
+template bool prefix_leads_to_unit_fixed<screening::on>(std::string_view, std::size_t, std::size_t&,
+                                                        unit_name_field_t&);
+template bool prefix_leads_to_unit_fixed<screening::off>(std::string_view, std::size_t,
+                                                         std::size_t&, unit_name_field_t&);
 
 bool is_interface_keyword_fixed(std::string_view line, std::size_t& pos, flags_record& seen) {
   return is_token_of_type<get_next_token_fixed>(line, pos, token_type::interface_keyword, seen);

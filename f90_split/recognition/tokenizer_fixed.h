@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "f90_split/f90_split.h"
+#include "f90_split/recognition/screen_fixed.h"
 #include "f90_split/recognition/token.h"
 
 namespace kerfit {
@@ -97,13 +98,16 @@ bool is_unit_keyword_after_end_fixed(std::string_view line, std::size_t& pos,
 // PRECISION, "*", digits and balanced parentheses. Then `pos` moves just past
 // the unit keyword and `name` holds the name after it (length 0 when none
 // follows on this line) and `name.kind` the unit keyword's kind. Always sets
-// `name.len` to 0 and `name.kind` to none first.
+// `name.len` to 0 and `name.kind` to none first. With `screening::on` a token
+// that the screen shows can stand in no prefix ends the scan unread.
+template <screening screen = screening::on>
 bool is_prefixed_function_fixed(std::string_view line, std::size_t& pos, unit_name_field_t& name);
 
 // The same scan from `at`, just past a prefix word already read: true when
 // the words after it lead to a unit keyword; then `pos` moves just past it
 // and `name` holds the name after it and its kind. Always sets `name.len` to
 // 0 and `name.kind` to none first.
+template <screening screen = screening::on>
 bool prefix_leads_to_unit_fixed(std::string_view line, std::size_t at, std::size_t& pos,
                                 unit_name_field_t& name);
 
