@@ -124,15 +124,14 @@ bool text_holds_statement(std::string_view line, std::size_t p) {
   return p < line.size() && line[p] != '!' && line[p] != '#';
 }
 
-// True when nothing but blanks and perhaps a "!" comment is left from `p`.
-// Free form's no_more_tokens asks the same, but reads the token it finds,
-// noting PROGRAM or BLOCK DATA: after END it would note them only on lines
-// whose next word can begin no prefix (a prefix word or MODULE starts with
-// neither "p" nor "b" followed by what those words go on with), which the
-// typed-function test then turns down as other_line, where the notes mean
-// nothing: no prefix word or MODULE reads, blanks vanishing, as the start of
-// PROGRAM, BLOCK or BLOCKDATA (PURE and BYTE part from them at their second
-// letter). So this test needs no token.
+// True when nothing but blanks and perhaps a "!" comment is left from `p`:
+// after END, the END alone. Free form's no_more_tokens gives the same answer
+// but reads the token it finds, noting PROGRAM or BLOCK DATA. After END only
+// the typed-function test follows, and a line whose next word is one of those
+// fails it (no prefix word or MODULE reads, blanks vanishing, as the start of
+// PROGRAM, BLOCK or BLOCKDATA: PURE and BYTE part from them at their second
+// letter), so the line is other_line, where the unit words seen mean nothing.
+// So this test reads no token.
 bool nothing_left_fixed(std::string_view line, std::size_t p) {
   next_non_blank_non_comment(line, p);
   return p >= line.size() || line[p] == '!';
@@ -231,10 +230,10 @@ template <screening screen>
   return line_type::other_line;
 }
 
-// The statement of an initial line, from `p`. Kept out of line, so that
-// comment lines, half of most fixed-form files, do not pay for the registers
-// that these tests take.
-// `before_text`: statement_start's answer for the columns before `p`.
+// The statement of an initial line, from `p`; `before_text` is what
+// statement_start found before it. Kept out of line, so that comment lines,
+// half of most fixed-form files, do not pay for the registers that these
+// tests take.
 [[gnu::noinline]] line_type classify_statement_text_fixed(std::string_view line, std::size_t p,
                                                           bool before_text,
                                                           unit_name_field_t& name) {
@@ -247,8 +246,9 @@ template <screening screen>
   switch (first_opening_word_fixed(line, after_word)) {
     case opening_word::none:
       // The look stopped at the first significant byte, or further on in a
-      // word: only a "#" there can begin a fypp directive. A line that holds
-      // no significant byte but a "#" is no statement to the driver.
+      // word: only a "#" there can begin a fypp directive. Stopped at the
+      // end, a "!" or a "#", it may have found no statement text: asked
+      // again from `p`.
       if (after_word >= line.size() || line[after_word] == '!' || line[after_word] == '#')
         name.holds_statement = before_text || text_holds_statement(line, p);
       if (after_word < line.size() && line[after_word] == '#')
