@@ -30,11 +30,12 @@
 namespace kerfit {
 
 // All three tiers from `pos`, a statement after its label: false when no
-// statement that begins there can be of a line type that matters: its first lexeme is certainly an
-// `other_token` and neither ABSTRACT nor CONTAINS, or it is END followed by such a lexeme (END DO,
-// END IF), or it is a type or other prefix word that a declaration's ",", "::" or "=" follows,
-// after a parenthesised group or none. It reads only as far as it takes to see that; true for every
-// other keyword. Never moves `pos` or notes a unit word.
+// statement that begins there can be of a line type that matters: its first
+// lexeme is certainly an `other_token` and neither ABSTRACT nor CONTAINS, or
+// it is END followed by such a lexeme (END DO, END IF), or it is a type or
+// other prefix word that a declaration's ",", "::" or "=" follows, after a
+// parenthesised group or none. It reads only as far as it takes to see that;
+// true for every other keyword. Never moves `pos` or notes a unit word.
 bool may_begin_with_keyword_free(std::string_view line, std::size_t pos);
 
 // The first look, at the three bytes from `pos`: false when they begin no
