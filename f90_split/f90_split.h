@@ -84,13 +84,35 @@ enum class anonymous_type : std::int32_t {
   anonymous_main = 3,   // statements before any unit statement: "main"
 };
 
+// The unit words a classification read as tokens anywhere on the line, also
+// in a test that then failed: PROGRAM, and BLOCK DATA or BLOCKDATA. For a unit
+// statement they decide what names the unit when it has no name of its own
+// (file_naming.h); on lines of any other type they mean nothing.
+struct flags_record {
+  bool block_data_seen = false;
+  bool program_seen = false;
+};
+
 // A unit name as a classifier hands it back: lower case, with its length.
 // Only the first `len` characters are written; the rest keeps what it held.
 // `kind` is the unit keyword the name came with, or the one an END names.
+//
+// The unit words seen travel in the same record as the name: the output side
+// reads them where it reads the name, when a unit starts, and the driver
+// already keeps this record for the line in hand; so a classifier hands back
+// everything the driver needs besides the line type in the one record it
+// fills, and keeps nothing of its own between lines.
 struct unit_name_field_t {
   std::array<char, name_field> text{};
   std::int32_t len = 0;
   unit_kind kind = unit_kind::none;
+  flags_record flags;  // cleared by each classification, then set as it reads
+  // Set by each classification, for every line: the line is a statement, as
+  // opposed to a blank, comment or preprocessor line; its first significant
+  // byte (blanks and tabs are not) is there and is neither "!" nor "#", and in
+  // fixed form column 1 holds no comment mark. A label alone or a continuation
+  // line is a statement. The driver notes it of the lines it holds.
+  bool holds_statement = false;
   [[nodiscard]] std::string_view view() const {
     return {text.data(), static_cast<std::size_t>(len)};
   }
@@ -141,12 +163,6 @@ struct platform_info_record {
   char alt_value_sep;  // NUL switches a separator off
 };
 
-// Switches shared by the recognisers and the writer.
-struct flags_record {
-  bool block_data_seen;  // the line classified last holds BLOCK DATA
-  bool program_seen;     // the line classified last holds PROGRAM
-};
-
 // The identification string, kept in the executable for ident searches.
 struct fake_record {
   std::array<char, 45> ident;
@@ -154,7 +170,6 @@ struct fake_record {
 
 extern cmd_options_record cmd_options;
 extern platform_info_record platform_info;
-extern flags_record flags;
 extern fake_record fake;
 
 // Stores the identification string in `fake`, fills `platform_info` and sets

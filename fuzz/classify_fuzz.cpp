@@ -1,7 +1,9 @@
 // One line classifier on one line of arbitrary bytes, as the whole line and
 // cut to each statement field the driver can cut it to (72 and 132 columns).
 // Each cut is classified from a heap copy of exactly its size, so a read past
-// the end of the field is an AddressSanitizer report. The build compiles this
+// the end of the field is an AddressSanitizer report. Each cut must also get
+// the same answer from the classifier's statement tests run without the
+// screen in front (classify_line_*_unscreened). The build compiles this
 // file once per classifier (KERFIT_FUZZ_FREE_FORM picks the free-form one).
 #include <algorithm>
 #include <cstddef>
@@ -22,8 +24,10 @@ namespace {
 
 #if KERFIT_FUZZ_FREE_FORM
 constexpr auto classify = classify_line_free;
+constexpr auto classify_unscreened = classify_line_free_unscreened;
 #else
 constexpr auto classify = classify_line_fixed;
+constexpr auto classify_unscreened = classify_line_fixed_unscreened;
 #endif
 
 struct outcome {
@@ -31,6 +35,7 @@ struct outcome {
   std::string name;  // only read for a unit start, as the driver does
   bool block_data_seen;
   bool program_seen;
+  bool holds_statement;
   bool operator==(const outcome&) const = default;
 };
 
@@ -57,14 +62,15 @@ bool is_taken_from(std::string_view name, std::string_view field) {
   return true;
 }
 
-outcome classify_copy(std::string_view field, char name_fill) {
+outcome classify_copy(std::string_view field, char name_fill, bool screened = true) {
   // new char[0] is a valid pointer too: any read through it is reported.
   const std::unique_ptr<char[]> copy(new char[field.size()]);
   std::copy(field.begin(), field.end(), copy.get());
   unit_name_field_t name;
   name.text.fill(name_fill);
   name.len = 77;  // whatever the last line left
-  const line_type type = classify(std::string_view(copy.get(), field.size()), name);
+  const std::string_view line(copy.get(), field.size());
+  const line_type type = screened ? classify(line, name) : classify_unscreened(line, name);
 
   if (!is_line_type(type))
     broken("the line type is one of kerfit's line types",
@@ -72,10 +78,12 @@ outcome classify_copy(std::string_view field, char name_fill) {
   if ((type == line_type::conditional_start || type == line_type::conditional_end) &&
       !starts_with_hash(std::string_view(copy.get(), field.size())))
     broken("a conditional line begins with \"#\"", std::string(field));
-  outcome o{type, {}, flags.block_data_seen, flags.program_seen};
-  // Other lines may leave in the name whatever the last test put there; the
-  // driver reads it only at a unit start.
+  outcome o{type, {}, false, false, name.holds_statement};
+  // Other lines may leave in the name and the unit words whatever the last
+  // test put there; the driver reads them only at a unit start.
   if (type != line_type::prog_unit_start) return o;
+  o.block_data_seen = name.flags.block_data_seen;
+  o.program_seen = name.flags.program_seen;
   check(name.len >= 0 && static_cast<std::size_t>(name.len) <= field.size(),
         "a unit name is no longer than the line");
   o.name = std::string(name.view());
@@ -92,6 +100,10 @@ void check_field(std::string_view field) {
   // No state but the line: a second call, with other leftovers in the name
   // field, gives the same answer.
   check(classify_copy(field, '\xff') == first, "the same line gets the same answer");
+  // The screen turns away only lines that the statement tests call other_line.
+  if (!(classify_copy(field, 'Q', false) == first))
+    broken("the screened classifier agrees with its unscreened statement tests",
+           std::string(field));
 }
 
 }  // namespace

@@ -9,10 +9,13 @@
 // nothing that existed before is changed, followed or opened; without -e the
 // files in the order they were made give back the input byte for byte (a
 // last line without a terminator gets one); with -e each file is a run of
-// whole input lines, the files in input order.
+// whole input lines, the files in input order. And on every line, the
+// classifier as the driver calls it agrees with its statement tests run
+// without the screen in front.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -26,6 +29,8 @@
 
 #include "f90_split/f90_split.h"
 #include "f90_split/front_end/captured_output.h"
+#include "f90_split/recognition/classify_fixed.h"
+#include "f90_split/recognition/classify_free.h"
 #include "f90_split/splitting/file_layer.h"
 #include "f90_split/splitting/line_input.h"
 #include "f90_split/splitting/line_reader.h"
@@ -258,6 +263,46 @@ void check_runs_of_lines(std::string_view input, const std::vector<std::string>&
   }
 }
 
+// What the driver reads of one classification of `field`.
+std::string classified_as(std::string_view field, bool screened) {
+  unit_name_field_t name;
+  const line_type type = cmd_options.free_form
+                             ? (screened ? classify_line_free(field, name)
+                                         : classify_line_free_unscreened(field, name))
+                             : (screened ? classify_line_fixed(field, name)
+                                         : classify_line_fixed_unscreened(field, name));
+  std::string got = std::to_string(static_cast<int>(type)) + " statement " +
+                    std::to_string(static_cast<int>(name.holds_statement));
+  if (type == line_type::prog_unit_start || type == line_type::prog_unit_end)
+    got += " kind " + std::to_string(static_cast<int>(name.kind));
+  if (type == line_type::prog_unit_start)
+    got += " name \"" + std::string(name.view()) + "\" block data " +
+           std::to_string(static_cast<int>(name.flags.block_data_seen)) + " program " +
+           std::to_string(static_cast<int>(name.flags.program_seen));
+  return got;
+}
+
+// Every line's statement field, as the driver cuts it (a byte order mark
+// before the first left out), classified with and without the screen.
+void check_screens_agree(std::string_view input) {
+  const std::size_t field_end = statement_field_end();
+  bool first = true;
+  while (!input.empty()) {
+    const std::size_t lf = input.find('\n');
+    std::string_view text = input.substr(0, lf);
+    if (lf != std::string_view::npos && !text.empty() && text.back() == '\r') text.remove_suffix(1);
+    if (first && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    first = false;
+    const std::string_view field = text.substr(0, std::min(text.size(), field_end));
+    const std::string screened = classified_as(field, true);
+    const std::string full = classified_as(field, false);
+    if (screened != full)
+      broken("the screened classifier agrees with its unscreened statement tests",
+             "line \"" + std::string(field) + "\": screened " + screened + ", unscreened " + full);
+    input.remove_prefix(lf == std::string_view::npos ? input.size() : lf + 1);
+  }
+}
+
 void clean_up_created() {
   for (const std::string& name : created) ::unlink(name.c_str());
 }
@@ -272,7 +317,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
   cmd_options = {};
-  flags = {};
   buffer = {};
   init_run_state();
   const run_options options = take_options(bytes);
@@ -283,6 +327,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const planted& p : planted_names) existing.emplace(p.name);
   set_before_create_hook(record_creation);
   write_whole(dir().base / "in.f", bytes);
+  check_screens_agree(bytes);
 
   split_run split(options.block, options.held_memory);
   if (const split_failure failure = open_in_file(split, 1); failed(failure))

@@ -9,7 +9,6 @@ namespace kerfit {
 
 cmd_options_record cmd_options;
 platform_info_record platform_info;
-flags_record flags;
 fake_record fake;
 
 namespace {

@@ -32,6 +32,7 @@
 #include "f90_split/recognition/char_classes.h"
 #include "f90_split/recognition/conditional_line.h"
 #include "f90_split/recognition/fixed_columns.h"
+#include "f90_split/recognition/screen_fixed.h"
 #include "f90_split/recognition/tokenizer_fixed.h"
 #include "f90_split/recognition/tokenizer_free.h"
 
@@ -58,26 +59,44 @@ bool first_six_blank(std::string_view line) {
 // the "#" of an indented fypp directive; a line whose tab is followed by a
 // continuation digit or nothing is false with `start` after the tab, and any
 // other false line leaves `start` alone.
-bool statement_start(std::string_view line, std::size_t& start) {
+//
+// On the way it tells whether the columns before the statement text hold a
+// significant byte that makes the line a statement to the driver (a label, a
+// "0" or a continuation mark, anything but "!" and "#"): `before_text`. For a
+// false line that is the whole answer (unit_name_field_t::holds_statement);
+// for a true one the text decides when `before_text` is false.
+bool statement_start(std::string_view line, std::size_t& start, bool& before_text) {
   const std::size_t len = line.size();
+  before_text = false;
   if (len == 0 || is_marked_comment_fixed(line)) return false;
   // Most statements: columns 1 to 6 blank, the text from column 7 on.
   if (len > 6 && first_six_blank(line)) {
     start = 6;
     return true;
   }
-  if (line[0] == '\t' && len >= 2 && is_numeric_19(line[1])) return false;
+  if (line[0] == '\t' && len >= 2 && is_numeric_19(line[1])) {
+    before_text = true;  // the continuation digit
+    return false;
+  }
 
   const std::size_t m = std::min(len, label_field_end);
   std::size_t col = 0;
   for (; col < m && line[col] == ' ';)
     if (++col >= len) return false;  // blanks only
-  for (; col < m && is_numeric(line[col]);)
-    if (++col >= len) return false;  // a label only
+  const std::size_t label_begin = col;
+  for (; col < m && is_numeric(line[col]);) {
+    if (++col >= len) {
+      before_text = true;
+      return false;  // a label only
+    }
+  }
+  before_text = col != label_begin;
 
   if (line[col] == '\t') {
     start = col + 1;
-    return start < len && !is_numeric_19(line[start]);
+    if (start < len && !is_numeric_19(line[start])) return true;
+    before_text = before_text || start < len;  // a continuation digit
+    return false;
   }
   for (; col < m && line[col] == ' ';)
     if (++col >= len) return false;
@@ -89,21 +108,44 @@ bool statement_start(std::string_view line, std::size_t& start) {
   const char c = line[col];
   if (c != ' ' && c != '0' && c != '\t') {
     start = col;
+    before_text = before_text || (c != '!' && c != '#');
     return false;
   }
+  before_text = before_text || c == '0';
   start = col + 1;
   return start < len;
 }
 
+// Whether the statement text from `p` begins with a significant byte other
+// than "#": with nothing significant before it, what makes the line a
+// statement to the driver. Asked only where the screen stopped at no word.
+bool text_holds_statement(std::string_view line, std::size_t p) {
+  next_non_blank_non_comment(line, p);
+  return p < line.size() && line[p] != '!' && line[p] != '#';
+}
+
+// True when nothing but blanks and perhaps a "!" comment is left from `p`:
+// after END, the END alone. Free form's no_more_tokens gives the same answer
+// but reads the token it finds, noting PROGRAM or BLOCK DATA. After END only
+// the typed-function test follows, and a line whose next word is one of those
+// fails it (no prefix word or MODULE reads, blanks vanishing, as the start of
+// PROGRAM, BLOCK or BLOCKDATA: PURE and BYTE part from them at their second
+// letter), so the line is other_line, where the unit words seen mean nothing.
+// So this test reads no token.
+bool nothing_left_fixed(std::string_view line, std::size_t p) {
+  next_non_blank_non_comment(line, p);
+  return p >= line.size() || line[p] == '!';
+}
+
 // ABSTRACT INTERFACE: the letters of ABSTRACT, blanks vanishing as anywhere
 // in fixed form, then the INTERFACE keyword.
-bool is_abstract_interface(std::string_view line, std::size_t pos) {
+bool is_abstract_interface(std::string_view line, std::size_t pos, flags_record& seen) {
   for (char want : std::string_view("abstract")) {
     next_non_blank_non_comment(line, pos);
     if (pos >= line.size() || to_lower(line[pos]) != want) return false;
     ++pos;
   }
-  return is_interface_keyword_fixed(line, pos);
+  return is_interface_keyword_fixed(line, pos, seen);
 }
 
 // CONTAINS: the statement text, blanks removed, spells the word and nothing
@@ -128,31 +170,24 @@ line_type classify_indented_directive_fixed(std::string_view line) {
   return classify_conditional_line(line, hash);
 }
 
-// From just past an END: true for END IF, END DO, ENDFILE and the like, where
-// a word that can spell no keyword follows, so that none of the tests after
-// END can claim the line. (The end test reads a free-form lexeme there, which
-// sets a per-line flag when it is PROGRAM or BLOCK DATA, even cut off in ways
-// that no fixed-form keyword is: words that begin with those letters take
-// the tests.)
-bool ends_a_construct(std::string_view line, std::size_t p) {
-  return next_non_blank_non_comment(line, p) != '\0' && to_lower(line[p]) != 'b' &&
-         to_lower(line[p]) != 'p' && !may_begin_with_keyword_fixed(line, p);
-}
-
 // The rest of a statement that begins with END, from just past it.
+template <screening screen>
 line_type classify_after_end(std::string_view line, std::size_t& p, unit_name_field_t& name) {
-  if (ends_a_construct(line, p)) return line_type::other_line;
+  if constexpr (screen == screening::on) {
+    if (ends_a_construct_fixed(line, p)) return line_type::other_line;
+  }
   if (is_unit_keyword_after_end_fixed(line, p, name)) return line_type::prog_unit_end;
-  if (is_interface_keyword_fixed(line, p)) return line_type::interface_end;
-  if (no_more_tokens(line, p)) return line_type::prog_unit_end;  // END [! comment]
+  if (is_interface_keyword_fixed(line, p, name.flags)) return line_type::interface_end;
+  if (nothing_left_fixed(line, p)) return line_type::prog_unit_end;  // END [! comment]
   // END IF, END DO, ENDFILE ...: the typed-function test after "end" is left.
-  return is_prefixed_function_fixed(line, p, name) ? line_type::prog_unit_start
-                                                   : line_type::other_line;
+  return is_prefixed_function_fixed<screen>(line, p, name) ? line_type::prog_unit_start
+                                                           : line_type::other_line;
 }
 
 // A statement whose first token may be a keyword, at `p`. Kept out of line,
 // so that comment lines and the statements the screen decides do not pay
 // for the registers that these tests take.
+template <screening screen>
 [[gnu::noinline]] line_type classify_statement_fixed(std::string_view line, std::size_t p,
                                                      unit_name_field_t& name) {
   // Declarations and END statements are the next most common. Only one row
@@ -161,13 +196,14 @@ line_type classify_after_end(std::string_view line, std::size_t& p, unit_name_fi
   // keywords and ABSTRACT take the tests in full.
   std::size_t after_first = p;
   token first;
-  (void)get_next_token_fixed(line, after_first, first);
+  (void)get_next_token_fixed(line, after_first, first, name.flags);
   switch (first.type) {
     case token_type::prefix_keyword:
-      return prefix_leads_to_unit_fixed(line, after_first, p, name) ? line_type::prog_unit_start
-                                                                    : line_type::other_line;
+      return prefix_leads_to_unit_fixed<screen>(line, after_first, p, name)
+                 ? line_type::prog_unit_start
+                 : line_type::other_line;
     case token_type::interface_keyword: return line_type::interface_start;
-    case token_type::end_keyword: p = after_first; return classify_after_end(line, p, name);
+    case token_type::end_keyword: p = after_first; return classify_after_end<screen>(line, p, name);
     case token_type::prog_unit_keyword:
     case token_type::other_token:
     case token_type::endprogunit_keyword:   // never produced in fixed form
@@ -178,26 +214,28 @@ line_type classify_after_end(std::string_view line, std::size_t& p, unit_name_fi
   if (is_prog_unit_keyword_fixed(line, p, name)) {
     // An unnamed PROGRAM or BLOCK DATA opens a unit; an unnamed SUBROUTINE,
     // FUNCTION or MODULE leaves `p` after the keyword for the tests below.
-    if (flags.block_data_seen || flags.program_seen || name.len != 0)
+    if (name.flags.block_data_seen || name.flags.program_seen || name.len != 0)
       return line_type::prog_unit_start;
   }
 
-  if (is_interface_keyword_fixed(line, p) || is_abstract_interface(line, p))
+  if (is_interface_keyword_fixed(line, p, name.flags) || is_abstract_interface(line, p, name.flags))
     return line_type::interface_start;
 
-  if (is_end_fixed(line, p)) return classify_after_end(line, p, name);
+  if (is_end_fixed(line, p, name.flags)) return classify_after_end<screen>(line, p, name);
 
   // The name length is not tested: «INTEGER FUNCTION» with its name on the
   // next line still opens a unit.
-  if (is_prefixed_function_fixed(line, p, name)) return line_type::prog_unit_start;
+  if (is_prefixed_function_fixed<screen>(line, p, name)) return line_type::prog_unit_start;
 
   return line_type::other_line;
 }
 
-// The statement of an initial line, from `p`. Kept out of line, so that
-// comment lines, half of most fixed-form files, do not pay for the registers
-// that these tests take.
+// The statement of an initial line, from `p`; `before_text` is what
+// statement_start found before it. Kept out of line, so that comment lines,
+// half of most fixed-form files, do not pay for the registers that these
+// tests take.
 [[gnu::noinline]] line_type classify_statement_text_fixed(std::string_view line, std::size_t p,
+                                                          bool before_text,
                                                           unit_name_field_t& name) {
   // Most statements are assignments, calls and control statements. Every test
   // that follows needs a keyword (or the letters of ABSTRACT) as the first
@@ -208,16 +246,20 @@ line_type classify_after_end(std::string_view line, std::size_t& p, unit_name_fi
   switch (first_opening_word_fixed(line, after_word)) {
     case opening_word::none:
       // The look stopped at the first significant byte, or further on in a
-      // word: only a "#" there can begin a fypp directive.
+      // word: only a "#" there can begin a fypp directive. Stopped at the
+      // end, a "!" or a "#", it may have found no statement text: asked
+      // again from `p`.
+      if (after_word >= line.size() || line[after_word] == '!' || line[after_word] == '#')
+        name.holds_statement = before_text || text_holds_statement(line, p);
       if (after_word < line.size() && line[after_word] == '#')
         return classify_indented_directive_fixed(line);
       return is_contains_fixed(line, p) ? line_type::contains_statement : line_type::other_line;
     case opening_word::end:
-      if (ends_a_construct(line, after_word)) return line_type::other_line;
+      if (ends_a_construct_fixed(line, after_word)) return line_type::other_line;
       break;
     case opening_word::other: break;
   }
-  return classify_statement_fixed(line, p, name);
+  return classify_statement_fixed<screening::on>(line, p, name);
 }
 
 }  // namespace
@@ -225,13 +267,41 @@ line_type classify_after_end(std::string_view line, std::size_t& p, unit_name_fi
 line_type classify_line_fixed_from(std::string_view line, unit_name_field_t& name) {
   if (line[0] == '#') return classify_conditional_line(line, 0);
   std::size_t p = 0;
-  if (!statement_start(line, p)) {
+  bool before_text = false;
+  if (!statement_start(line, p, before_text)) {
+    name.holds_statement = before_text;
     // Column 1 holds no "#" here: p is 0, or where the column rules stopped
     // (past the end after a tab that ends the line).
     if (p >= line.size() || line[p] != '#') return line_type::other_line;
     return classify_indented_directive_fixed(line);
   }
-  return classify_statement_text_fixed(line, p, name);
+  // Most statement texts begin with a significant byte other than "#"; where
+  // the screen stops at no word, that is asked again.
+  name.holds_statement = true;
+  return classify_statement_text_fixed(line, p, before_text, name);
+}
+
+line_type classify_line_fixed_unscreened(std::string_view line, unit_name_field_t& name) {
+  name.flags = {};
+  name.kind = unit_kind::none;
+  name.holds_statement = false;
+  if (line.empty() || (is_marked_comment_fixed(line) && line[0] != '#'))
+    return line_type::other_line;
+  if (line[0] == '#') return classify_conditional_line(line, 0);
+  std::size_t p = 0;
+  bool before_text = false;
+  if (!statement_start(line, p, before_text)) {
+    name.holds_statement = before_text;
+    if (p >= line.size() || line[p] != '#') return line_type::other_line;
+    return classify_indented_directive_fixed(line);
+  }
+  name.holds_statement = before_text || text_holds_statement(line, p);
+  std::size_t first = p;
+  next_non_blank_non_comment(line, first);
+  if (first < line.size() && line[first] == '#') return classify_indented_directive_fixed(line);
+  const line_type type = classify_statement_fixed<screening::off>(line, p, name);
+  if (type != line_type::other_line) return type;
+  return is_contains_fixed(line, p) ? line_type::contains_statement : line_type::other_line;
 }
 
 }  // namespace kerfit

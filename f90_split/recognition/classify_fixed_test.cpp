@@ -368,7 +368,9 @@ TEST(ClassifyLineFixed, StatementFieldCut) {
   EXPECT_EQ(classify(cut2).name, "abcdef");
 }
 
-TEST(ClassifyLineFixed, Flags) {
+// The unit words seen choose the generated name of a unit statement without
+// a name of its own: cleared on entry, then set by every token read.
+TEST(ClassifyLineFixed, UnitWordsSeenOnUnitStatements) {
   struct flag_case {
     std::string_view line;
     bool block_data_seen;
@@ -380,22 +382,21 @@ TEST(ClassifyLineFixed, Flags) {
       {"      BLOCKDATA INIT", true, false},
       {"      PROGRAM", false, true},
       {"      SUBROUTINE PROGRAM", false, true},
-      {"      END BLOCK DATA", true, false},
-      {"      END PROGRAM", false, true},
-      {"C     PROGRAM", false, false},  // a comment is not read
-      {"      X = 1", false, false},
+      // The look past a unit word reads a free-form lexeme, and notes what it reads.
+      {"      SUBROUTINE BLOCK DATA", true, false},
+      {"      REAL (PROGRAM ) FUNCTION F", false, true},
+      {"      SUBROUTINE S", false, false},
+      {"      INTEGER FUNCTION", false, false},
   };
   // clang-format on
   for (const flag_case& c : cases) {
     SCOPED_TRACE(c.line);
-    flags.block_data_seen = true;  // left over from the line before
-    flags.program_seen = true;
-    classify(c.line);
-    EXPECT_EQ(flags.block_data_seen, c.block_data_seen);
-    EXPECT_EQ(flags.program_seen, c.program_seen);
+    unit_name_field_t name;
+    name.flags = {true, true};  // left over from the line before
+    ASSERT_EQ(classify_line_fixed(c.line, name), start);
+    EXPECT_EQ(name.flags.block_data_seen, c.block_data_seen);
+    EXPECT_EQ(name.flags.program_seen, c.program_seen);
   }
-  flags.block_data_seen = false;
-  flags.program_seen = false;
 }
 
 TEST(ClassifyLineFixed, WritesOnlyTheName) {

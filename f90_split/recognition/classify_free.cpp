@@ -20,8 +20,9 @@
 // The type of the first token decides which row can apply (only a unit
 // keyword can open a unit statement, only END an END statement...); within a
 // row the tests run in the order shown. Every test reads on a copy of the
-// cursor and moves the caller's cursor only when it succeeds. The tokenizer sets `program_seen` and
-// `block_data_seen` on every token it reads, also on tokens only looked at.
+// cursor and moves the caller's cursor only when it succeeds. The tokenizer
+// notes PROGRAM and BLOCK DATA in `name.flags` on every token it reads, also
+// on tokens only looked at.
 #include "f90_split/recognition/classify_free.h"
 
 #include <algorithm>
@@ -30,6 +31,7 @@
 
 #include "f90_split/recognition/char_classes.h"
 #include "f90_split/recognition/conditional_line.h"
+#include "f90_split/recognition/screen_free.h"
 #include "f90_split/recognition/template_name.h"
 #include "f90_split/recognition/token.h"
 #include "f90_split/recognition/token_scan.h"
@@ -47,16 +49,16 @@ bool is_next_lexeme_a_name(std::string_view line, std::size_t pos) {
   return is_alpha(next_non_blank_non_comment(line, look));
 }
 
-bool is_interface_keyword_free(std::string_view line, std::size_t& pos) {
-  return is_token_of_type<get_next_token_free>(line, pos, token_type::interface_keyword);
+bool is_interface_keyword_free(std::string_view line, std::size_t& pos, flags_record& seen) {
+  return is_token_of_type<get_next_token_free>(line, pos, token_type::interface_keyword, seen);
 }
 
 // ABSTRACT INTERFACE opens an interface block like INTERFACE does.
-bool is_abstract_interface_free(std::string_view line, std::size_t& pos) {
+bool is_abstract_interface_free(std::string_view line, std::size_t& pos, flags_record& seen) {
   std::size_t copy = pos;
   token tok;
-  if (!get_next_token_free(line, copy, tok) || !is_word(tok, "abstract")) return false;
-  if (!is_interface_keyword_free(line, copy)) return false;
+  if (!get_next_token_free(line, copy, tok, seen) || !is_word(tok, "abstract")) return false;
+  if (!is_interface_keyword_free(line, copy, seen)) return false;
   pos = copy;
   return true;
 }
@@ -65,7 +67,7 @@ bool is_abstract_interface_free(std::string_view line, std::size_t& pos) {
 // stored it, whatever its type. `pos` is a copy the caller throws away.
 void take_name(std::string_view line, std::size_t pos, unit_name_field_t& name) {
   token tok;
-  if (!get_next_token_free(line, pos, tok)) return;
+  if (!get_next_token_free(line, pos, tok, name.flags)) return;
   const std::string_view text = tok.text.view();
   for (std::size_t i = 0; i < text.size(); ++i) name.text[i] = text[i];
   name.len = tok.text.len;
@@ -98,8 +100,8 @@ void take_unit_keyword(std::string_view line, const token& keyword, std::size_t 
   if (is_word(keyword, "submodule")) {
     std::size_t after_parent = after;
     token next;
-    if (get_next_token_free(line, after_parent, next) && is_word(next, "(")) {
-      if (skip_parenthesised<get_next_token_free>(line, after_parent)) {
+    if (get_next_token_free(line, after_parent, next, name.flags) && is_word(next, "(")) {
+      if (skip_parenthesised<get_next_token_free>(line, after_parent, name.flags)) {
         // The name may follow the ")" at once, so the look starts there.
         std::size_t look = after_parent;
         if (is_alpha(next_non_blank_non_comment(line, look))) take_name(line, after_parent, name);
@@ -125,12 +127,12 @@ bool follows_module_prefix(const token& tok) {
 // True when the next token is the word MODULE used as a procedure prefix:
 // followed by SUBROUTINE, FUNCTION or another prefix word, as in
 // «MODULE FUNCTION f(x)» or «MODULE PURE SUBROUTINE s». Never moves `pos`.
-bool is_module_prefix(std::string_view line, std::size_t pos) {
+bool is_module_prefix(std::string_view line, std::size_t pos, flags_record& seen) {
   token tok;
-  if (!get_next_token_free(line, pos, tok) || tok.type != token_type::prog_unit_keyword ||
+  if (!get_next_token_free(line, pos, tok, seen) || tok.type != token_type::prog_unit_keyword ||
       !is_word(tok, "module"))
     return false;
-  return get_next_token_free(line, pos, tok) && follows_module_prefix(tok);
+  return get_next_token_free(line, pos, tok, seen) && follows_module_prefix(tok);
 }
 
 // From just past a prefix word (a type word, RECURSIVE, PURE..., or MODULE
@@ -151,17 +153,17 @@ bool prefix_leads_to_unit(std::string_view line, std::size_t copy, std::size_t& 
     const char c = next_non_blank_non_comment(line, after);
     if (c == '(') {
       copy = after + 1;
-      if (!skip_to_closing_parenthesis_free(line, copy)) return false;
+      if (!skip_to_closing_parenthesis_free(line, copy, name.flags)) return false;
       continue;
     }
     if (!is_alpha(c) && !is_numeric(c) && c != '*') return false;
-    if (!get_next_token_free(line, after, tok)) return false;
+    if (!get_next_token_free(line, after, tok, name.flags)) return false;
     // A unit keyword ends the scan, unless it is a MODULE that prefixes the
     // procedure: «MODULE PURE FUNCTION f(x)».
     if (tok.type == token_type::prog_unit_keyword) {
       std::size_t after_next = after;
       token next;
-      if (!is_word(tok, "module") || !get_next_token_free(line, after_next, next) ||
+      if (!is_word(tok, "module") || !get_next_token_free(line, after_next, next, name.flags) ||
           !follows_module_prefix(next)) {
         take_unit_keyword(line, tok, after, name);
         pos = after;
@@ -172,7 +174,7 @@ bool prefix_leads_to_unit(std::string_view line, std::size_t copy, std::size_t& 
     }
     copy = after;
     if (is_word(tok, "(")) {
-      if (!skip_to_closing_parenthesis_free(line, copy)) return false;
+      if (!skip_to_closing_parenthesis_free(line, copy, name.flags)) return false;
       continue;
     }
     const bool passes = tok.type == token_type::prefix_keyword || is_word(tok, "precision") ||
@@ -186,11 +188,11 @@ bool prefix_leads_to_unit(std::string_view line, std::size_t copy, std::size_t& 
 bool is_prefixed_function_free(std::string_view line, std::size_t& pos, unit_name_field_t& name) {
   std::size_t copy = pos;
   token tok;
-  if (!is_module_prefix(line, copy)) {
-    if (!get_next_token_free(line, copy, tok) || tok.type != token_type::prefix_keyword)
+  if (!is_module_prefix(line, copy, name.flags)) {
+    if (!get_next_token_free(line, copy, tok, name.flags) || tok.type != token_type::prefix_keyword)
       return false;
   } else {
-    (void)get_next_token_free(line, copy, tok);  // MODULE itself
+    (void)get_next_token_free(line, copy, tok, name.flags);  // MODULE itself
   }
   return prefix_leads_to_unit(line, copy, pos, name);
 }
@@ -205,7 +207,8 @@ line_type classify_after_end(std::string_view line, std::size_t& pos, const scre
   token second;
   if (!token_of_screened_word(read.second, second)) {
     after_second = pos;
-    if (!get_next_token_free(line, after_second, second)) return line_type::prog_unit_end;
+    if (!get_next_token_free(line, after_second, second, name.flags))
+      return line_type::prog_unit_end;
   }
   switch (second.type) {
     case token_type::prog_unit_keyword:
@@ -239,7 +242,7 @@ line_type classify_after_end(std::string_view line, std::size_t& pos, const scre
   token first;
   if (!token_of_screened_word(read.first, first)) {
     after_first = pos;
-    if (!get_next_token_free(line, after_first, first)) return line_type::other_line;
+    if (!get_next_token_free(line, after_first, first, name.flags)) return line_type::other_line;
   }
   switch (first.type) {
     case token_type::prog_unit_keyword:
@@ -251,7 +254,7 @@ line_type classify_after_end(std::string_view line, std::size_t& pos, const scre
         // SUBROUTINE or FUNCTION makes MODULE a prefix.
         std::size_t after_second = after_first;
         token second;
-        if (get_next_token_free(line, after_second, second)) {
+        if (get_next_token_free(line, after_second, second, name.flags)) {
           if (is_word(second, "procedure")) return line_type::other_line;
           if (follows_module_prefix(second) && prefix_leads_to_unit(line, after_first, pos, name))
             return line_type::prog_unit_start;
@@ -261,7 +264,7 @@ line_type classify_after_end(std::string_view line, std::size_t& pos, const scre
       pos = after_first;
       // PROGRAM and BLOCK DATA start a unit even without a name; «program = 1»
       // is read as one too.
-      if (flags.block_data_seen || flags.program_seen) return line_type::prog_unit_start;
+      if (name.flags.block_data_seen || name.flags.program_seen) return line_type::prog_unit_start;
       if (name.len != 0) return line_type::prog_unit_start;
       // SUBROUTINE, FUNCTION or MODULE without a name («function = 1» and the
       // like): only a prefix scan from just past the keyword is left.
@@ -281,12 +284,13 @@ line_type classify_after_end(std::string_view line, std::size_t& pos, const scre
     case token_type::other_token:
       // CONTAINS alone; «contains;», «contains &» and «contains = 1» are
       // other statements.
-      if (is_word(first, "contains") && no_more_tokens(line, after_first))
+      if (is_word(first, "contains") && no_more_tokens(line, after_first, name.flags))
         return line_type::contains_statement;
       break;
     case token_type::no_token: break;
   }
-  return is_abstract_interface_free(line, pos) ? line_type::interface_start : line_type::other_line;
+  return is_abstract_interface_free(line, pos, name.flags) ? line_type::interface_start
+                                                           : line_type::other_line;
 }
 
 // A line that is neither blank nor a comment and does not begin with a
@@ -294,7 +298,10 @@ line_type classify_after_end(std::string_view line, std::size_t& pos, const scre
 // statement with perhaps a label.
 line_type classify_from_first_lexeme(std::string_view line, std::size_t pos,
                                      unit_name_field_t& name) {
-  if (line[pos] == '#') return classify_conditional_line(line, pos);
+  if (line[pos] == '#') {
+    name.holds_statement = false;
+    return classify_conditional_line(line, pos);
+  }
   skip_label(line, pos);
 
   // Most lines (assignments, calls, control statements, declarations) begin
@@ -312,6 +319,21 @@ line_type classify_line_free_from(std::string_view line, std::size_t pos, unit_n
   screened_words read;
   if (!screened_word_may_matter_free(line, pos, read)) return line_type::other_line;
   return classify_statement_free(line, pos, read, name);
+}
+
+line_type classify_line_free_unscreened(std::string_view line, unit_name_field_t& name) {
+  name.len = 0;
+  name.kind = unit_kind::none;
+  name.flags = {};
+  name.holds_statement = false;
+  std::size_t pos = 0;
+  skip_indentation(line, pos);
+  if (pos >= line.size() || line[pos] == '!') return line_type::other_line;
+  if (line[pos] == '#') return classify_conditional_line(line, pos);
+  name.holds_statement = true;
+  skip_label(line, pos);
+  const screened_words none_read{no_screened_word, pos, no_screened_word, pos};
+  return classify_statement_free(line, pos, none_read, name);
 }
 
 }  // namespace kerfit

@@ -1,5 +1,5 @@
 // Tests of the free-form line classifier, line by line: the line type, the
-// unit name of a unit start and the per-line flags. Arbitrary bytes are in
+// unit name of a unit start and the unit words seen. Arbitrary bytes are in
 // classify_robustness_test.cpp, for both forms.
 #include "f90_split/recognition/classify_free.h"
 
@@ -483,51 +483,36 @@ struct flag_case {
   bool block_data_seen;
 };
 
-TEST(ClassifyLineFree, FlagsDescribeTheTokensRead) {
+// The unit words seen choose the generated name of a unit statement without
+// a name of its own: cleared on entry, then set by every token read, also by
+// one only passed over.
+TEST(ClassifyLineFree, UnitWordsSeenOnUnitStatements) {
   constexpr flag_case cases[] = {
       {"PROGRAM", true, false},
       {"program main", true, false},
       {"BLOCK DATA", false, true},
       {"blockdata init", false, true},
-      {"END PROGRAM main", true, false},  // the token after END is read
-      {"END BLOCK DATA", false, true},
       {"SUBROUTINE program", true, false},  // the name token sets it too
       {"SUBROUTINE s(program)", false, false},
-      {"call program", false, false},  // the scan stops before it
-      {"INTEGER :: program", false, false},
-      {"TYPE(program) :: p", true, false},  // passed over, but read
-      {"real(kind = program), intent(in) :: x", true, false},
-      {"real(kind=program), intent(in) :: x", false, false},  // one lexeme "kind=program"
-      {"real(dp), intent(in) :: x", false, false},
-      {"type(blockdata), pointer :: q", false, true},
-      {"type(block data), pointer :: q", false, true},
-      {"class(Program), intent(in) :: p", true, false},
-      {"type(bitset_large), pointer :: q", false, false},
-      {"type(programs), pointer :: q", false, false},
       {"module program", true, false},  // the word after MODULE is read
-      {"type(dblock data) :: q", false, false},
-      {"x = 1 ! program", false, false},
-      {"ENDPROGRAM", false, false},
-      {"ENDBLOCKDATA", false, false},
+      {"TYPE(program) FUNCTION f()", true, false},
+      {"real(kind = program) function f(x)", true, false},
+      {"real(kind=program) function f(x)", false, false},  // one lexeme "kind=program"
+      {"type(block data) function", false, true},
+      {"type(blockdata) function g()", false, true},
+      {"class(Program) function f()", true, false},
+      {"type(programs) function f()", false, false},
+      {"type(dblock data) function f()", false, false},
+      {"subroutine s ! program", false, false},
   };
   for (const flag_case& c : cases) {
     SCOPED_TRACE(c.line);
-    flags.program_seen = !c.program_seen;  // stale values from an earlier line
-    flags.block_data_seen = !c.block_data_seen;
     unit_name_field_t name;
-    classify_line_free(c.line, name);
-    EXPECT_EQ(flags.program_seen, c.program_seen);
-    EXPECT_EQ(flags.block_data_seen, c.block_data_seen);
+    name.flags = {!c.block_data_seen, !c.program_seen};  // stale values from an earlier line
+    ASSERT_EQ(classify_line_free(c.line, name), start);
+    EXPECT_EQ(name.flags.program_seen, c.program_seen);
+    EXPECT_EQ(name.flags.block_data_seen, c.block_data_seen);
   }
-}
-
-TEST(ClassifyLineFree, BlockDataFlagLastsUntilTheNextLine) {
-  unit_name_field_t name;
-  ASSERT_EQ(classify_line_free("BLOCK DATA", name), start);
-  EXPECT_EQ(name.len, 0);
-  EXPECT_TRUE(flags.block_data_seen);
-  classify_line_free("INTEGER i", name);
-  EXPECT_FALSE(flags.block_data_seen);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ struct outcome {
 outcome run(classifier classify, std::string_view line) {
   unit_name_field_t name;
   const line_type type = classify(line, name);
-  outcome o{type, name.len, {}, name.kind, flags.block_data_seen, flags.program_seen};
+  outcome o{type, name.len, {}, name.kind, name.flags.block_data_seen, name.flags.program_seen};
   if (name.len >= 0 && name.len <= name_field) o.name = std::string(name.view());
   return o;
 }

@@ -16,6 +16,7 @@
 
 #include "f90_split/recognition/char_classes.h"
 #include "f90_split/recognition/keyword_set.h"
+#include "f90_split/recognition/screen_fixed.h"
 #include "f90_split/recognition/template_name.h"
 #include "f90_split/recognition/token_scan.h"
 #include "f90_split/recognition/tokenizer_free.h"
@@ -24,62 +25,21 @@
 namespace kerfit {
 namespace {
 
-enum class keyword_kind : std::uint8_t {
-  prefix,     // may stand before FUNCTION / SUBROUTINE; ends the token at once
-  unit,       // opens a unit; ends the token only before a blank or the end
-  end,        // END; ends the token at once
-  precision,  // PRECISION of DOUBLE PRECISION: ends the token, stays other_token
-  interface,  // INTERFACE; ends the token at once
-};
-
-struct keyword_row {
-  std::string_view word;
-  keyword_kind kind;
-};
-
-// PURE, ELEMENTAL, IMPURE, NON_RECURSIVE and CLASS(...) prefix procedures in
-// modern code just as the type words do, so they are cut off the same way.
-constexpr std::array<keyword_row, 23> fixed_keywords{{
-    {"complex", keyword_kind::prefix},
-    {"recursive", keyword_kind::prefix},
-    {"double", keyword_kind::prefix},
-    {"byte", keyword_kind::prefix},
-    {"type", keyword_kind::prefix},
-    {"real", keyword_kind::prefix},
-    {"integer", keyword_kind::prefix},
-    {"character", keyword_kind::prefix},
-    {"logical", keyword_kind::prefix},
-    {"pure", keyword_kind::prefix},
-    {"elemental", keyword_kind::prefix},
-    {"impure", keyword_kind::prefix},
-    {"non_recursive", keyword_kind::prefix},
-    {"class", keyword_kind::prefix},
-    {"blockdata", keyword_kind::unit},
-    {"program", keyword_kind::unit},
-    {"module", keyword_kind::unit},
-    {"submodule", keyword_kind::unit},
-    {"subroutine", keyword_kind::unit},
-    {"function", keyword_kind::unit},
-    {"end", keyword_kind::end},
-    {"precision", keyword_kind::precision},
-    {"interface", keyword_kind::interface},
-}};
-
 // The keyword test runs after every character of every token, so it narrows a
 // set of candidate keywords instead of comparing the text with the table.
 constexpr auto fixed_words = words_of(fixed_keywords);
 constexpr auto fixed_matcher = matcher_of<fixed_words>();
 
-constexpr const keyword_row* keyword_at(std::size_t k) {
+constexpr const fixed_keyword_row* keyword_at(std::size_t k) {
   return k < fixed_keywords.size() ? &fixed_keywords[k] : nullptr;
 }
 
 // The keyword that `text` spells as a whole, if any.
-constexpr const keyword_row* find_keyword(std::string_view text) {
+constexpr const fixed_keyword_row* find_keyword(std::string_view text) {
   return keyword_at(fixed_matcher.find(text));
 }
-static_assert(find_keyword("end")->kind == keyword_kind::end);
-static_assert(find_keyword("non_recursive")->kind == keyword_kind::prefix);
+static_assert(find_keyword("end")->kind == fixed_keyword_kind::end);
+static_assert(find_keyword("non_recursive")->kind == fixed_keyword_kind::prefix);
 static_assert(find_keyword("endif") == nullptr);
 
 // Steps `pos` to the next significant character and tells whether there is
@@ -90,10 +50,12 @@ bool significant_char_at(std::string_view line, std::size_t& pos) {
 }
 
 // The unit-keyword test for the word whose last character is at `current`.
-// No_more_tokens runs first and always: the word it reads may set a flag.
-bool ends_unit_word(std::string_view line, std::size_t current, std::string_view word) {
+// No_more_tokens runs first and always: the word it reads may set a flag of
+// `seen`, and a unit statement's generated name depends on that flag.
+bool ends_unit_word(std::string_view line, std::size_t current, std::string_view word,
+                    flags_record& seen) {
   const std::size_t after = current + 1;
-  if (no_more_tokens(line, after)) return true;
+  if (no_more_tokens(line, after, seen)) return true;
   // no_more_tokens being false, a significant character lies at or after `after`.
   if (is_blank(line[after])) return true;
   // A submodule's parent follows in parentheses, often with no blank:
@@ -112,24 +74,25 @@ bool next_is_alpha(std::string_view line, std::size_t pos) {
 // prefix: a prefix word, PRECISION, "*", a digit, or a "(" whose group is then
 // stepped over. Anything else ends the search, so «CHARACTER*20 S» and
 // «REAL X, FUNCTION» are declarations.
-bool passes_in_prefix(std::string_view line, std::size_t& pos, const token& tok) {
+bool passes_in_prefix(std::string_view line, std::size_t& pos, const token& tok,
+                      flags_record& seen) {
   if (tok.type == token_type::prefix_keyword) return true;
   if (is_word(tok, "precision") || is_word(tok, "*")) return true;
   if (tok.text.len == 1 && is_numeric(tok.text.chars[0])) return true;
-  if (is_word(tok, "(")) return skip_parenthesised<get_next_token_fixed>(line, pos);
+  if (is_word(tok, "(")) return skip_parenthesised<get_next_token_fixed>(line, pos, seen);
   return false;
 }
 
 // From just after a MODULE, whether it is the prefix of a separate module
 // procedure: «MODULE [PURE ...] FUNCTION F(X)», «MODULE SUBROUTINE S».
-bool module_prefixes_procedure(std::string_view line, std::size_t pos) {
+bool module_prefixes_procedure(std::string_view line, std::size_t pos, flags_record& seen) {
   token tok;
   for (;;) {
-    if (!get_next_token_fixed(line, pos, tok)) return false;
+    if (!get_next_token_fixed(line, pos, tok, seen)) return false;
     if (tok.type == token_type::prog_unit_keyword) {
       if (is_word(tok, "subroutine") || is_word(tok, "function")) return true;
       if (!is_word(tok, "module")) return false;
-    } else if (!passes_in_prefix(line, pos, tok)) {
+    } else if (!passes_in_prefix(line, pos, tok, seen)) {
       return false;
     }
   }
@@ -175,7 +138,7 @@ void gather_template_name(std::string_view line, std::size_t pos, unit_name_fiel
 
 }  // namespace
 
-bool get_next_token_fixed(std::string_view line, std::size_t& pos, token& tok) {
+bool get_next_token_fixed(std::string_view line, std::size_t& pos, token& tok, flags_record& seen) {
   tok.text.len = 1;
   tok.type = token_type::other_token;
   if (!significant_char_at(line, pos)) {
@@ -192,26 +155,27 @@ bool get_next_token_fixed(std::string_view line, std::size_t& pos, token& tok) {
     bool complete = false;
     if (tok.text.len == 1) {
       complete = is_numeric(c) || class_of(c) == char_class::paren_star;
-    } else if (const keyword_row* keyword = keyword_at(fixed_matcher.spelled(live, index + 1))) {
+    } else if (const fixed_keyword_row* keyword =
+                   keyword_at(fixed_matcher.spelled(live, index + 1))) {
       switch (keyword->kind) {
-        case keyword_kind::prefix:
+        case fixed_keyword_kind::prefix:
           complete = true;
           tok.type = token_type::prefix_keyword;
           break;
-        case keyword_kind::unit:
-          if (ends_unit_word(line, current, keyword->word)) {
+        case fixed_keyword_kind::unit:
+          if (ends_unit_word(line, current, keyword->word, seen)) {
             complete = true;
             tok.type = token_type::prog_unit_keyword;
-            if (keyword->word == "program") flags.program_seen = true;
-            if (keyword->word == "blockdata") flags.block_data_seen = true;
+            if (keyword->word == "program") seen.program_seen = true;
+            if (keyword->word == "blockdata") seen.block_data_seen = true;
           }
           break;
-        case keyword_kind::end:
+        case fixed_keyword_kind::end:
           complete = true;
           tok.type = token_type::end_keyword;
           break;
-        case keyword_kind::precision: complete = true; break;
-        case keyword_kind::interface:
+        case fixed_keyword_kind::precision: complete = true; break;
+        case fixed_keyword_kind::interface:
           complete = true;
           tok.type = token_type::interface_keyword;
           break;
@@ -230,60 +194,6 @@ bool get_next_token_fixed(std::string_view line, std::size_t& pos, token& tok) {
 
 namespace {
 
-constexpr std::string_view abstract = "abstract";
-
-// The keywords and ABSTRACT: the words a statement that matters begins with.
-constexpr auto opening_words = [] {
-  std::array<std::string_view, fixed_keywords.size() + 1> words{};
-  for (std::size_t k = 0; k < fixed_keywords.size(); ++k) words[k] = fixed_keywords[k].word;
-  words[fixed_keywords.size()] = abstract;
-  return words;
-}();
-constexpr three_letter_screen first_letters(opening_words);
-constexpr auto opening_matcher = matcher_of<opening_words>();
-constexpr std::size_t end_opening = opening_matcher.find("end");
-static_assert(end_opening < opening_words.size());
-static_assert(opening_matcher.find("abstract") < opening_words.size());
-
-}  // namespace
-
-opening_word first_opening_word_fixed(std::string_view line, std::size_t& pos) {
-  // Statements are often indented past column 7, and blanks vanish: the
-  // look below starts at the first significant byte.
-  if (!significant_char_at(line, pos)) return opening_word::none;
-  // Three significant bytes in a row (no blank, tab or "!" among them) that
-  // begin no keyword and not ABSTRACT: the token cannot spell one, nor is it
-  // a digit, "(", ")" or "*" that the reading below would stop at first.
-  if (pos + 3 <= line.size()) {
-    const char a = line[pos];
-    const char b = line[pos + 1];
-    const char c = line[pos + 2];
-    if (!is_blank(a) && !is_blank(b) && !is_blank(c) && a != '!' && b != '!' && c != '!' &&
-        !first_letters.may_begin(a, b, c))
-      return opening_word::none;
-  }
-  // Letter by letter, blanks vanishing, until a word is spelled or none can
-  // be. A digit, "(", ")" or "*" is in no word, so it ends the look too: as
-  // a token of its own at the start, or as the end of a longer one.
-  auto live = opening_matcher.all;
-  for (std::size_t i = 0; significant_char_at(line, pos); ++i, ++pos) {
-    live = opening_matcher.narrow(live, i, line[pos]);
-    if (opening_matcher.spells_some(live, i + 1)) {
-      if (opening_matcher.spelled(live, i + 1) != end_opening) return opening_word::other;
-      ++pos;
-      return opening_word::end;
-    }
-    if (live == 0) return opening_word::none;
-  }
-  return opening_word::none;
-}
-
-bool may_begin_with_keyword_fixed(std::string_view line, std::size_t pos) {
-  return first_opening_word_fixed(line, pos) != opening_word::none;
-}
-
-namespace {
-
 // The unit-keyword test; `opens_statement` when the keyword begins the
 // statement, where MODULE PROCEDURE and MODULE as a prefix are read as such.
 bool is_unit_keyword_fixed(std::string_view line, std::size_t& pos, unit_name_field_t& name,
@@ -292,13 +202,14 @@ bool is_unit_keyword_fixed(std::string_view line, std::size_t& pos, unit_name_fi
   name.kind = unit_kind::none;
   std::size_t after = pos;
   token tok;
-  if (!get_next_token_fixed(line, after, tok) || tok.type != token_type::prog_unit_keyword)
+  if (!get_next_token_fixed(line, after, tok, name.flags) ||
+      tok.type != token_type::prog_unit_keyword)
     return false;
   // MODULE PROCEDURE names procedures of an interface and opens nothing; a
   // MODULE before FUNCTION or SUBROUTINE is a prefix, which the typed-function
   // test reads.
   if (opens_statement && is_word(tok, "module") &&
-      (procedure_word_follows(line, after) || module_prefixes_procedure(line, after)))
+      (procedure_word_follows(line, after) || module_prefixes_procedure(line, after, name.flags)))
     return false;
   pos = after;
   name.kind = unit_kind_of_keyword(tok.text.view());
@@ -307,7 +218,8 @@ bool is_unit_keyword_fixed(std::string_view line, std::size_t& pos, unit_name_fi
     std::size_t look = after;
     if (significant_char_at(line, look) && line[look] == '(') {
       ++look;
-      if (skip_parenthesised<get_next_token_fixed>(line, look) && next_is_alpha(line, look))
+      if (skip_parenthesised<get_next_token_fixed>(line, look, name.flags) &&
+          next_is_alpha(line, look))
         gather_name(line, look, name);
       return true;
     }
@@ -333,18 +245,20 @@ bool is_unit_keyword_after_end_fixed(std::string_view line, std::size_t& pos,
   return is_unit_keyword_fixed(line, pos, name, false);
 }
 
+template <screening screen>
 bool is_prefixed_function_fixed(std::string_view line, std::size_t& pos, unit_name_field_t& name) {
   name.len = 0;
   name.kind = unit_kind::none;
   std::size_t at = pos;
   token tok;
-  if (!get_next_token_fixed(line, at, tok)) return false;
+  if (!get_next_token_fixed(line, at, tok, name.flags)) return false;
   const bool module_prefix = tok.type == token_type::prog_unit_keyword && is_word(tok, "module") &&
-                             module_prefixes_procedure(line, at);
+                             module_prefixes_procedure(line, at, name.flags);
   if (tok.type != token_type::prefix_keyword && !module_prefix) return false;
-  return prefix_leads_to_unit_fixed(line, at, pos, name);
+  return prefix_leads_to_unit_fixed<screen>(line, at, pos, name);
 }
 
+template <screening screen>
 bool prefix_leads_to_unit_fixed(std::string_view line, std::size_t at, std::size_t& pos,
                                 unit_name_field_t& name) {
   name.len = 0;
@@ -355,29 +269,40 @@ bool prefix_leads_to_unit_fixed(std::string_view line, std::size_t at, std::size
     // A token that can spell no keyword and is no digit, "*" or "(" cannot
     // stand in a prefix: seen from its first letters, not read whole.
     if (!significant_char_at(line, next)) return false;
-    if (const char c = line[next]; !is_numeric(c) && class_of(c) != char_class::paren_star &&
-                                   !may_begin_with_keyword_fixed(line, next))
-      return false;
-    if (!get_next_token_fixed(line, next, tok)) return false;
+    if constexpr (screen == screening::on) {
+      if (const char c = line[next]; !is_numeric(c) && class_of(c) != char_class::paren_star &&
+                                     !may_begin_with_keyword_fixed(line, next))
+        return false;
+    }
+    if (!get_next_token_fixed(line, next, tok, name.flags)) return false;
     // Only a unit keyword can end the scan; others are read once.
     if (tok.type == token_type::prog_unit_keyword && is_prog_unit_keyword_fixed(line, at, name)) {
       pos = at;
       return true;
     }
     const bool passes = tok.type == token_type::prog_unit_keyword && is_word(tok, "module")
-                            ? module_prefixes_procedure(line, next)
-                            : passes_in_prefix(line, next, tok);
+                            ? module_prefixes_procedure(line, next, name.flags)
+                            : passes_in_prefix(line, next, tok, name.flags);
     if (!passes) return false;
     at = next;
   }
 }
 
-bool is_interface_keyword_fixed(std::string_view line, std::size_t& pos) {
-  return is_token_of_type<get_next_token_fixed>(line, pos, token_type::interface_keyword);
+template bool is_prefixed_function_fixed<screening::on>(std::string_view, std::size_t&,
+                                                        unit_name_field_t&);
+template bool is_prefixed_function_fixed<screening::off>(std::string_view, std::size_t&,
+                                                         unit_name_field_t&);
+template bool prefix_leads_to_unit_fixed<screening::on>(std::string_view, std::size_t, std::size_t&,
+                                                        unit_name_field_t&);
+template bool prefix_leads_to_unit_fixed<screening::off>(std::string_view, std::size_t,
+                                                         std::size_t&, unit_name_field_t&);
+
+bool is_interface_keyword_fixed(std::string_view line, std::size_t& pos, flags_record& seen) {
+  return is_token_of_type<get_next_token_fixed>(line, pos, token_type::interface_keyword, seen);
 }
 
-bool is_end_fixed(std::string_view line, std::size_t& pos) {
-  return is_token_of_type<get_next_token_fixed>(line, pos, token_type::end_keyword);
+bool is_end_fixed(std::string_view line, std::size_t& pos, flags_record& seen) {
+  return is_token_of_type<get_next_token_fixed>(line, pos, token_type::end_keyword, seen);
 }
 
 }  // namespace kerfit

@@ -12,39 +12,68 @@
 // end of the line is `line.size()`.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "f90_split/f90_split.h"
+#include "f90_split/recognition/screen_fixed.h"
 #include "f90_split/recognition/token.h"
 
 namespace kerfit {
+
+// The keyword table, which the fixed-form screen (screen_fixed.h) reads too.
+enum class fixed_keyword_kind : std::uint8_t {
+  prefix,     // may stand before FUNCTION / SUBROUTINE; ends the token at once
+  unit,       // opens a unit; ends the token only before a blank or the end
+  end,        // END; ends the token at once
+  precision,  // PRECISION of DOUBLE PRECISION: ends the token, stays other_token
+  interface,  // INTERFACE; ends the token at once
+};
+
+struct fixed_keyword_row {
+  std::string_view word;
+  fixed_keyword_kind kind;
+};
+
+// PURE, ELEMENTAL, IMPURE, NON_RECURSIVE and CLASS(...) prefix procedures in
+// modern code just as the type words do, so they are cut off the same way.
+inline constexpr std::array<fixed_keyword_row, 23> fixed_keywords{{
+    {"complex", fixed_keyword_kind::prefix},
+    {"recursive", fixed_keyword_kind::prefix},
+    {"double", fixed_keyword_kind::prefix},
+    {"byte", fixed_keyword_kind::prefix},
+    {"type", fixed_keyword_kind::prefix},
+    {"real", fixed_keyword_kind::prefix},
+    {"integer", fixed_keyword_kind::prefix},
+    {"character", fixed_keyword_kind::prefix},
+    {"logical", fixed_keyword_kind::prefix},
+    {"pure", fixed_keyword_kind::prefix},
+    {"elemental", fixed_keyword_kind::prefix},
+    {"impure", fixed_keyword_kind::prefix},
+    {"non_recursive", fixed_keyword_kind::prefix},
+    {"class", fixed_keyword_kind::prefix},
+    {"blockdata", fixed_keyword_kind::unit},
+    {"program", fixed_keyword_kind::unit},
+    {"module", fixed_keyword_kind::unit},
+    {"submodule", fixed_keyword_kind::unit},
+    {"subroutine", fixed_keyword_kind::unit},
+    {"function", fixed_keyword_kind::unit},
+    {"end", fixed_keyword_kind::end},
+    {"precision", fixed_keyword_kind::precision},
+    {"interface", fixed_keyword_kind::interface},
+}};
 
 // Finds the next token from `pos`. On true `tok` holds its lower-cased text
 // and type, and `pos` stands just past a keyword or a one-character token, on
 // the "(", ")" or "*" that stopped any other token, on the "!" of a comment, or
 // at `line.size()`. On false the type is `no_token`, the length is 1, the text
 // is untouched and `pos` is at `line.size()`, on the "!", or unchanged when it
-// already lay beyond the line. Sets `program_seen` / `block_data_seen` for a
-// completed PROGRAM / BLOCKDATA, and the look at what follows a unit word may
-// set them too. Never clears them.
-bool get_next_token_fixed(std::string_view line, std::size_t& pos, token& tok);
-
-// False when the token at `pos` is certainly an `other_token` that does not
-// begin with the letters of ABSTRACT: it reads only as far as it takes to
-// see that no keyword can be spelled. Never moves `pos` or sets a flag.
-bool may_begin_with_keyword_fixed(std::string_view line, std::size_t pos);
-
-// What the text from `pos` begins with, as far as may_begin_with_keyword_fixed
-// reads it: the first keyword it spells is END, or another keyword (or the
-// letters of ABSTRACT), or nothing of the kind.
-enum class opening_word : std::uint8_t { none, end, other };
-
-// The same look, telling END apart: on `end`, `pos` stands just past it, as
-// after reading END as a token; otherwise `pos` is left anywhere. Sets no
-// flag.
-opening_word first_opening_word_fixed(std::string_view line, std::size_t& pos);
+// already lay beyond the line. Sets `seen.program_seen` /
+// `seen.block_data_seen` for a completed PROGRAM / BLOCKDATA, and the look at
+// what follows a unit word may set them too. Never clears them.
+bool get_next_token_fixed(std::string_view line, std::size_t& pos, token& tok, flags_record& seen);
 
 // True when the next token from `pos` is a unit keyword (MODULE, SUBMODULE,
 // SUBROUTINE, FUNCTION, PROGRAM, BLOCK DATA) that opens a statement of its
@@ -69,20 +98,23 @@ bool is_unit_keyword_after_end_fixed(std::string_view line, std::size_t& pos,
 // PRECISION, "*", digits and balanced parentheses. Then `pos` moves just past
 // the unit keyword and `name` holds the name after it (length 0 when none
 // follows on this line) and `name.kind` the unit keyword's kind. Always sets
-// `name.len` to 0 and `name.kind` to none first.
+// `name.len` to 0 and `name.kind` to none first. With `screening::on` a token
+// that the screen shows can stand in no prefix ends the scan unread.
+template <screening screen = screening::on>
 bool is_prefixed_function_fixed(std::string_view line, std::size_t& pos, unit_name_field_t& name);
 
 // The same scan from `at`, just past a prefix word already read: true when
 // the words after it lead to a unit keyword; then `pos` moves just past it
 // and `name` holds the name after it and its kind. Always sets `name.len` to
 // 0 and `name.kind` to none first.
+template <screening screen = screening::on>
 bool prefix_leads_to_unit_fixed(std::string_view line, std::size_t at, std::size_t& pos,
                                 unit_name_field_t& name);
 
 // True when the next token is INTERFACE; then `pos` moves past it.
-bool is_interface_keyword_fixed(std::string_view line, std::size_t& pos);
+bool is_interface_keyword_fixed(std::string_view line, std::size_t& pos, flags_record& seen);
 
 // True when the next token is END; then `pos` moves past it.
-bool is_end_fixed(std::string_view line, std::size_t& pos);
+bool is_end_fixed(std::string_view line, std::size_t& pos, flags_record& seen);
 
 }  // namespace kerfit

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "f90_split/recognition/recognition_test_util.h"
+#include "f90_split/recognition/screen_fixed.h"
 
 namespace kerfit {
 namespace {
@@ -33,11 +34,11 @@ std::string_view kind_suffix(token_type t) {
 // Tokenizes from `pos` until the tokenizer says no more, as one string: each
 // token as text[:kind]@position-after, then "|" and where the search ended.
 // «REAL*8 F» dumps as "real:prefix@4 *@5 8@6 f@8 |8".
-std::string dump_tokens(std::string_view line, std::size_t pos = 0) {
+std::string dump_tokens(std::string_view line, std::size_t pos, flags_record& seen) {
   std::string out;
   token tok;
   for (std::size_t guard = 0; guard <= line.size(); ++guard) {
-    if (!get_next_token_fixed(line, pos, tok)) {
+    if (!get_next_token_fixed(line, pos, tok, seen)) {
       EXPECT_EQ(tok.type, token_type::no_token);
       EXPECT_EQ(tok.text.len, 1);
       return out + "|" + std::to_string(pos);
@@ -46,6 +47,11 @@ std::string dump_tokens(std::string_view line, std::size_t pos = 0) {
            std::to_string(pos) + " ";
   }
   return out + "NO END";
+}
+
+std::string dump_tokens(std::string_view line) {
+  flags_record seen;
+  return dump_tokens(line, 0, seen);
 }
 
 struct dump_case {
@@ -102,11 +108,12 @@ TEST(GetNextTokenFixed, Table) {
 
 TEST(GetNextTokenFixed, NoTokenLeavesTextAndKeepsPositionBeyondLine) {
   token tok;
+  flags_record seen;
   tok.text.chars[0] = 'z';
   tok.text.chars[1] = 'y';
   tok.text.len = 2;
   std::size_t pos = 9;
-  EXPECT_FALSE(get_next_token_fixed("AB", pos, tok));
+  EXPECT_FALSE(get_next_token_fixed("AB", pos, tok, seen));
   EXPECT_EQ(pos, 9U);
   EXPECT_EQ(tok.type, token_type::no_token);
   EXPECT_EQ(tok.text.len, 1);
@@ -116,9 +123,10 @@ TEST(GetNextTokenFixed, NoTokenLeavesTextAndKeepsPositionBeyondLine) {
 
 TEST(GetNextTokenFixed, OnlyTheTokenIsWritten) {
   token tok;
+  flags_record seen;
   tok.text.chars.fill('#');
   std::size_t pos = 0;
-  ASSERT_TRUE(get_next_token_fixed("Ab C(", pos, tok));
+  ASSERT_TRUE(get_next_token_fixed("Ab C(", pos, tok, seen));
   EXPECT_EQ(tok.text.view(), "abc");
   EXPECT_EQ(tok.text.chars[3], '#');
 }
@@ -128,7 +136,8 @@ TEST(GetNextTokenFixed, OddBytesAreTokenCharacters) {
   const std::string line("A\0\xE9 B", 5);
   std::size_t pos = 0;
   token tok;
-  ASSERT_TRUE(get_next_token_fixed(line, pos, tok));
+  flags_record seen;
+  ASSERT_TRUE(get_next_token_fixed(line, pos, tok, seen));
   constexpr char expected[] = {'a', '\0', '\xE9', 'b'};
   EXPECT_EQ(tok.text.view(), std::string_view(expected, sizeof expected));
   EXPECT_EQ(pos, 5U);
@@ -139,10 +148,11 @@ TEST(GetNextTokenFixed, TokenStaysInsideItsField) {
   const std::string line(300, 'a');
   std::size_t pos = 0;
   token tok;
-  ASSERT_TRUE(get_next_token_fixed(line, pos, tok));
+  flags_record seen;
+  ASSERT_TRUE(get_next_token_fixed(line, pos, tok, seen));
   EXPECT_EQ(tok.text.len, name_field);
   EXPECT_EQ(pos, static_cast<std::size_t>(name_field));
-  ASSERT_TRUE(get_next_token_fixed(line, pos, tok));
+  ASSERT_TRUE(get_next_token_fixed(line, pos, tok, seen));
   EXPECT_EQ(tok.text.len, 300 - name_field);
 }
 
@@ -167,18 +177,14 @@ TEST(GetNextTokenFixed, Flags) {
   };
   for (const flag_case& c : cases) {
     SCOPED_TRACE(c.line);
-    flags.block_data_seen = false;
-    flags.program_seen = false;
-    dump_tokens(c.line);
-    EXPECT_EQ(flags.block_data_seen, c.block_data_seen);
-    EXPECT_EQ(flags.program_seen, c.program_seen);
+    flags_record seen;
+    dump_tokens(c.line, 0, seen);
+    EXPECT_EQ(seen.block_data_seen, c.block_data_seen);
+    EXPECT_EQ(seen.program_seen, c.program_seen);
   }
-  flags.block_data_seen = true;
-  flags.program_seen = true;
-  dump_tokens("X = 1");
-  EXPECT_TRUE(flags.block_data_seen && flags.program_seen) << "the tokenizer never clears";
-  flags.block_data_seen = false;
-  flags.program_seen = false;
+  flags_record seen{true, true};
+  dump_tokens("X = 1", 0, seen);
+  EXPECT_TRUE(seen.block_data_seen && seen.program_seen) << "the tokenizer never clears";
 }
 
 struct unit_case {
@@ -311,7 +317,8 @@ TEST(IsEndFixed, Table) {
   for (const simple_case& c : cases) {
     SCOPED_TRACE(c.line);
     std::size_t pos = 0;
-    EXPECT_EQ(is_end_fixed(c.line, pos), c.found);
+    flags_record seen;
+    EXPECT_EQ(is_end_fixed(c.line, pos, seen), c.found);
     EXPECT_EQ(pos, c.pos_after);
   }
 }
@@ -324,7 +331,8 @@ TEST(IsInterfaceKeywordFixed, Table) {
   for (const simple_case& c : cases) {
     SCOPED_TRACE(c.line);
     std::size_t pos = 0;
-    EXPECT_EQ(is_interface_keyword_fixed(c.line, pos), c.found);
+    flags_record seen;
+    EXPECT_EQ(is_interface_keyword_fixed(c.line, pos, seen), c.found);
     EXPECT_EQ(pos, c.pos_after);
   }
 }
@@ -364,7 +372,8 @@ TEST(MayBeginWithKeywordFixed, AgreesWithTheTokenizer) {
     SCOPED_TRACE(s);
     std::size_t pos = 0;
     token tok;
-    const bool found = get_next_token_fixed(s, pos, tok);
+    flags_record seen;
+    const bool found = get_next_token_fixed(s, pos, tok, seen);
     const bool keyword_or_abstract =
         found && (tok.type != token_type::other_token || tok.text.view().starts_with("abstract"));
     if (keyword_or_abstract) {

@@ -1,5 +1,5 @@
 // Tests of the free-form tokenizer: lexeme cutting, keyword typing, the BLOCK
-// look-ahead, cursor positions and the per-line flags.
+// look-ahead, cursor positions and the unit words seen.
 #include "f90_split/recognition/tokenizer_free.h"
 
 #include <gtest/gtest.h>
@@ -28,18 +28,24 @@ std::string_view tag(token_type t) {
   return ":?";
 }
 
-// Every token of `line`, as "text:tag" separated by blanks.
-std::string dump(std::string_view line) {
+// Every token of `line`, as "text:tag" separated by blanks; the unit words
+// read go into `seen`.
+std::string dump(std::string_view line, flags_record& seen) {
   std::string out;
   std::size_t pos = 0;
   token tok;
-  while (get_next_token_free(line, pos, tok)) {
+  while (get_next_token_free(line, pos, tok, seen)) {
     if (!out.empty()) out += ' ';
     out += tok.text.view();
     out += tag(tok.type);
   }
   EXPECT_EQ(tok.type, token_type::no_token);
   return out;
+}
+
+std::string dump(std::string_view line) {
+  flags_record seen;
+  return dump(line, seen);
 }
 
 struct dump_case {
@@ -113,57 +119,59 @@ TEST(GetNextTokenFree, CursorStandsJustPastEachToken) {
   const std::string_view line = "call f(x) ! call g";
   std::size_t pos = 0;
   token tok;
-  ASSERT_TRUE(get_next_token_free(line, pos, tok));
+  flags_record seen;
+  ASSERT_TRUE(get_next_token_free(line, pos, tok, seen));
   EXPECT_EQ(pos, 4U);  // on the blank that ended "call"
-  ASSERT_TRUE(get_next_token_free(line, pos, tok));
+  ASSERT_TRUE(get_next_token_free(line, pos, tok, seen));
   EXPECT_EQ(pos, 6U);  // on the "(" that ended "f"
-  ASSERT_TRUE(get_next_token_free(line, pos, tok));
+  ASSERT_TRUE(get_next_token_free(line, pos, tok, seen));
   EXPECT_EQ(pos, 7U);  // one past "(", which stands alone
-  for (int i = 0; i < 2; ++i) ASSERT_TRUE(get_next_token_free(line, pos, tok));
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(get_next_token_free(line, pos, tok, seen));
   EXPECT_EQ(pos, 9U);
-  EXPECT_FALSE(get_next_token_free(line, pos, tok));
+  EXPECT_FALSE(get_next_token_free(line, pos, tok, seen));
   EXPECT_EQ(tok.type, token_type::no_token);
   EXPECT_EQ(pos, 10U);  // on the "!"
 }
 
 TEST(GetNextTokenFree, NothingLeftLeavesCursorPastTheEnd) {
   token tok;
+  flags_record seen;
   std::size_t pos = 0;
-  EXPECT_FALSE(get_next_token_free("   ", pos, tok));
+  EXPECT_FALSE(get_next_token_free("   ", pos, tok, seen));
   EXPECT_EQ(pos, 3U);
   pos = 9;  // a cursor past the end is legal and finds nothing
-  EXPECT_FALSE(get_next_token_free("abc", pos, tok));
+  EXPECT_FALSE(get_next_token_free("abc", pos, tok, seen));
   EXPECT_EQ(tok.type, token_type::no_token);
   EXPECT_EQ(pos, 9U);
 }
 
 TEST(GetNextTokenFree, BlockDataIsOneTokenEndingPastData) {
-  flags = {};
   const std::string_view line = "BLOCK DATA init";
   std::size_t pos = 0;
   token tok;
-  ASSERT_TRUE(get_next_token_free(line, pos, tok));
+  flags_record seen;
+  ASSERT_TRUE(get_next_token_free(line, pos, tok, seen));
   EXPECT_EQ(tok.type, token_type::prog_unit_keyword);
   EXPECT_EQ(tok.text.view(), "data");
   EXPECT_EQ(pos, 10U);
-  EXPECT_TRUE(flags.block_data_seen);
-  EXPECT_FALSE(flags.program_seen);
+  EXPECT_TRUE(seen.block_data_seen);
+  EXPECT_FALSE(seen.program_seen);
 }
 
 TEST(GetNextTokenFree, BlockWithoutDataLeavesNoTrace) {
-  flags = {};
   const std::string_view line = "SUBROUTINE BLOCK(X)";
   std::size_t pos = 10;
   token tok;
-  ASSERT_TRUE(get_next_token_free(line, pos, tok));
+  flags_record seen;
+  ASSERT_TRUE(get_next_token_free(line, pos, tok, seen));
   EXPECT_EQ(tok.type, token_type::other_token);
   EXPECT_EQ(tok.text.view(), "block");
   EXPECT_EQ(tok.text.len, 5);
   EXPECT_EQ(pos, 16U);  // on the "(", not past the "x" the look-ahead read
-  EXPECT_FALSE(flags.block_data_seen);
+  EXPECT_FALSE(seen.block_data_seen);
 
   pos = 0;
-  ASSERT_TRUE(get_next_token_free("BLOCK", pos, tok));
+  ASSERT_TRUE(get_next_token_free("BLOCK", pos, tok, seen));
   EXPECT_EQ(tok.type, token_type::other_token);
   EXPECT_EQ(tok.text.view(), "block");
   EXPECT_EQ(pos, 5U);
@@ -173,7 +181,8 @@ TEST(GetNextTokenFree, EndblockDataEndsPastData) {
   const std::string_view line = "endblock  data x";
   std::size_t pos = 0;
   token tok;
-  ASSERT_TRUE(get_next_token_free(line, pos, tok));
+  flags_record seen;
+  ASSERT_TRUE(get_next_token_free(line, pos, tok, seen));
   EXPECT_EQ(tok.type, token_type::endprogunit_keyword);
   EXPECT_EQ(pos, 14U);
 }
@@ -196,20 +205,18 @@ TEST(GetNextTokenFree, FlagsAreSetWhereverTheWordStands) {
   };
   for (const flag_case& c : cases) {
     SCOPED_TRACE(c.line);
-    flags = {};
-    dump(c.line);
-    EXPECT_EQ(flags.program_seen, c.program_seen);
-    EXPECT_EQ(flags.block_data_seen, c.block_data_seen);
+    flags_record seen;
+    dump(c.line, seen);
+    EXPECT_EQ(seen.program_seen, c.program_seen);
+    EXPECT_EQ(seen.block_data_seen, c.block_data_seen);
   }
 }
 
 TEST(GetNextTokenFree, NeverClearsFlags) {
-  flags = {};
-  flags.program_seen = true;
-  flags.block_data_seen = true;
-  dump("x = 1");
-  EXPECT_TRUE(flags.program_seen);
-  EXPECT_TRUE(flags.block_data_seen);
+  flags_record seen{true, true};
+  dump("x = 1", seen);
+  EXPECT_TRUE(seen.program_seen);
+  EXPECT_TRUE(seen.block_data_seen);
 }
 
 TEST(GetNextLexemeFree, KeepsTextBeyondLengthAndLowerCasesAsciiOnly) {
@@ -253,17 +260,18 @@ TEST(NoMoreTokens, Table) {
   };
   for (const no_more_case& c : cases) {
     SCOPED_TRACE(c.line);
-    EXPECT_EQ(no_more_tokens(c.line, c.from), c.none_left);
+    flags_record seen;
+    EXPECT_EQ(no_more_tokens(c.line, c.from, seen), c.none_left);
   }
 }
 
 TEST(NoMoreTokens, TheTokenItThrowsAwayStillSetsFlags) {
-  flags = {};
-  EXPECT_FALSE(no_more_tokens("end program", 3));
-  EXPECT_TRUE(flags.program_seen);
-  flags = {};
-  EXPECT_FALSE(no_more_tokens("end block data", 3));
-  EXPECT_TRUE(flags.block_data_seen);
+  flags_record seen;
+  EXPECT_FALSE(no_more_tokens("end program", 3, seen));
+  EXPECT_TRUE(seen.program_seen);
+  seen = {};
+  EXPECT_FALSE(no_more_tokens("end block data", 3, seen));
+  EXPECT_TRUE(seen.block_data_seen);
 }
 
 }  // namespace

@@ -11,11 +11,11 @@ constexpr int generated_names = 1000;
 
 }  // namespace
 
-std::optional<generated_base> base_for(anonymous_type type) {
+std::optional<generated_base> base_for(anonymous_type type, const flags_record& seen) {
   switch (type) {
     case anonymous_type::prog_unit_start:
-      if (flags.block_data_seen) return generated_base{"blkdta", "anonymous BLOCK DATA"};
-      if (flags.program_seen) return generated_base{"zzz", "anonymous PROGRAM"};
+      if (seen.block_data_seen) return generated_base{"blkdta", "anonymous BLOCK DATA"};
+      if (seen.program_seen) return generated_base{"zzz", "anonymous PROGRAM"};
       return generated_base{"zzz", "anonymous prog_unit"};
     case anonymous_type::anonymous_main: return generated_base{"main", "anonymous MAIN"};
   }

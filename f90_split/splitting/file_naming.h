@@ -30,10 +30,10 @@ struct generated_base {
   std::string_view label;  // how the notice names a unit without a name
 };
 
-// The base word for `type`, reading `block_data_seen` and `program_seen` as
-// the classifier left them for the unit statement; none for a value of
-// `type` that names no base.
-[[nodiscard]] std::optional<generated_base> base_for(anonymous_type type);
+// The base word for `type`; for a unit statement, `seen` holds the unit words
+// its classification read (the classifier's `unit_name_field_t::flags` for that
+// line). None for a value of `type` that names no base.
+[[nodiscard]] std::optional<generated_base> base_for(anonymous_type type, const flags_record& seen);
 
 // Creates `out` under the first free generated name of `base` with the
 // run's extension, and leaves that name (extension included) in `file_name`. Fails with

@@ -133,14 +133,15 @@ split_failure flush_unless_pending(split_run& split) {
   return flush_buffer(split);
 }
 
-// Starts a unit with no name of its own under a generated name; `label` is
-// how its notice names it, empty for the base word's label.
+// Starts a unit with no name of its own under a generated name; `seen` is
+// what the classifier saw on its unit statement, if one starts it, and
+// `label` how its notice names it, empty for the base word's label.
 split_failure start_unnamed_prog_unit(split_run& split, anonymous_type type,
-                                      std::string_view label) {
+                                      const flags_record& seen, std::string_view label) {
   if (split.output.parked) {
     if (const split_failure failure = close_or_fail(split); failed(failure)) return failure;
   }
-  const std::optional<generated_base> base = base_for(type);
+  const std::optional<generated_base> base = base_for(type, seen);
   if (!base) return split_failure::unknown_anonymous_type;
   // An anonymous unit is never selected by -e.
   const split_failure opened = open_out_file(split, {}, label.empty() ? base->label : label, *base);
@@ -150,26 +151,28 @@ split_failure start_unnamed_prog_unit(split_run& split, anonymous_type type,
 
 // How a joined unit's + line names it: its name, or for a unit without one
 // the label its own notice would show.
-std::optional<std::string_view> joined_unit_label(std::string_view name) {
-  if (!name.empty()) return name;
-  const std::optional<generated_base> base = base_for(anonymous_type::prog_unit_start);
+std::optional<std::string_view> joined_unit_label(const unit_name_field_t& unit) {
+  if (unit.len != 0) return unit.view();
+  const std::optional<generated_base> base = base_for(anonymous_type::prog_unit_start, unit.flags);
   if (!base) return std::nullopt;
   return base->label;
 }
 
 }  // namespace
 
-split_failure start_prog_unit(split_run& split, std::string_view name) {
+split_failure start_prog_unit(split_run& split, const unit_name_field_t& unit) {
   // A new unit ends the wait for trailing lines, whether it is selected or not.
   if (split.output.parked) {
     if (const split_failure failure = close_or_fail(split); failed(failure)) return failure;
   }
-  if (name.empty()) return start_anonymous_prog_unit(split, anonymous_type::prog_unit_start);
+  const std::string_view name = unit.view();
+  if (name.empty())
+    return start_unnamed_prog_unit(split, anonymous_type::prog_unit_start, unit.flags, {});
   // A template's name is fypp's to make: no file can be named after it, and
   // no -e name can select it.
   if (is_template_name(name))
-    return start_unnamed_prog_unit(split, anonymous_type::prog_unit_start, name);
-  const std::optional<generated_base> base = base_for(anonymous_type::prog_unit_start);
+    return start_unnamed_prog_unit(split, anonymous_type::prog_unit_start, unit.flags, name);
+  const std::optional<generated_base> base = base_for(anonymous_type::prog_unit_start, unit.flags);
   if (!base) return split_failure::unknown_anonymous_type;
   const split_failure opened = open_out_file(split, name, name, *base);
   if (failed(opened)) return opened;
@@ -177,10 +180,11 @@ split_failure start_prog_unit(split_run& split, std::string_view name) {
 }
 
 split_failure start_anonymous_prog_unit(split_run& split, anonymous_type type) {
-  return start_unnamed_prog_unit(split, type, {});
+  return start_unnamed_prog_unit(split, type, flags_record{}, {});
 }
 
-split_failure join_unit(split_run& split, std::string_view name) {
+split_failure join_unit(split_run& split, const unit_name_field_t& unit) {
+  const std::string_view name = unit.view();
   const bool named = !name.empty() && !is_template_name(name) && cmd_options.num_unit_names > 0 &&
                      select_by_name(name);
   output_state& output = split.output;
@@ -193,7 +197,7 @@ split_failure join_unit(split_run& split, std::string_view name) {
     if (failed(made)) return made;
     if (const split_failure failure = flush_buffer(split); failed(failure)) return failure;
   }
-  const std::optional<std::string_view> label = joined_unit_label(name);
+  const std::optional<std::string_view> label = joined_unit_label(unit);
   if (!label) return split_failure::unknown_anonymous_type;
   announce_joined_unit(split, *label);
   return split_failure::none;

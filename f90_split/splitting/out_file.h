@@ -21,20 +21,23 @@ namespace kerfit {
 
 struct split_run;  // split_run.h
 
-// Starts the unit of a unit statement, with the classifier's lower-case unit
-// name; an empty `name` means the statement has none. A fypp template name
-// («${k}$axpy», as written) gets a generated name, and the notice shows it.
-split_failure start_prog_unit(split_run& split, std::string_view name);
+// Starts the unit of a unit statement, with what the classifier gave for it:
+// the lower-case unit name (empty: the statement has none) and the unit words
+// seen, which choose a generated name. A fypp template name («${k}$axpy», as
+// written) gets a generated name, and the notice shows it.
+split_failure start_prog_unit(split_run& split, const unit_name_field_t& unit);
 
-// Starts a unit with no name of its own: an unnamed unit statement
-// (`anonymous_type::prog_unit_start`) or a main program without PROGRAM.
+// Starts a unit that no unit statement starts: a main program without PROGRAM
+// (`anonymous_type::anonymous_main`).
 split_failure start_anonymous_prog_unit(split_run& split, anonymous_type type);
 
 // A unit statement at the outer level of a file kept open by a conditional:
 // the unit joins the file. A joined unit that -e names selects the file (and
 // counts as found): a file not made yet is made now under its first unit's
 // name, with the lines held since its start. Then the unit is announced.
-split_failure join_unit(split_run& split, std::string_view name);
+// `unit` is what the classifier gave for the unit statement, as for
+// start_prog_unit.
+split_failure join_unit(split_run& split, const unit_name_field_t& unit);
 
 // Writes "  + NAME (in FILE)" on standard output for a unit that joined the
 // open output file, `label` being its name or, for a unit without one, the

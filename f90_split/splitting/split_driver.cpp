@@ -100,7 +100,6 @@
 #include "f90_split/recognition/char_classes.h"
 #include "f90_split/recognition/classify_fixed.h"
 #include "f90_split/recognition/classify_free.h"
-#include "f90_split/recognition/fixed_columns.h"
 #include "f90_split/splitting/line_input.h"
 #include "f90_split/splitting/line_lane.h"
 #include "f90_split/splitting/out_file.h"
@@ -124,18 +123,6 @@ bool is_blank_text(std::string_view text) {
   for (const char c : text)
     if (!is_blank(c)) return false;
   return true;
-}
-
-// Comment, blank and preprocessor lines, as opposed to statements. Most held
-// lines are comments: in fixed form column 1 tells at once, inline.
-inline bool is_comment_line(std::string_view field) {
-  if (!cmd_options.free_form && is_marked_comment_fixed(field)) return true;
-  if (is_blank_text(field)) return true;
-  // A NUL byte begins a statement like any other character: the position
-  // is tested, not the character returned.
-  std::size_t pos = 0;
-  const char first = next_non_blank_non_comment(field, pos);
-  return pos >= field.size() || field[pos] == '!' || first == '#';
 }
 
 // A UTF-8 byte order mark at the very start of an input, which compilers
@@ -215,19 +202,18 @@ bool ends_innermost_level(driver_state& driver, unit_kind named) {
   return open == unit_kind::none || open == named;
 }
 
-// What the driver keeps of the held lines: whether a statement or any text
-// is among them. Inline: a long comment header before a unit is held line
-// by line.
-inline void note_held_line(driver_state& driver, std::string_view text, std::string_view field) {
-  if (!driver.held_statement && !is_comment_line(field)) driver.held_statement = true;
+// What the driver keeps of the held lines: whether a statement (as the
+// classifier found, `holds_statement`) or any text is among them. Inline: a
+// long comment header before a unit is held line by line.
+inline void note_held_line(driver_state& driver, std::string_view text, bool holds_statement) {
+  if (holds_statement) driver.held_statement = true;
   if (!driver.held_text && !is_blank_text(text)) driver.held_text = true;
 }
 
-split_failure hold(split_run& split, const source_line& line, std::string_view field,
-                   line_destination& rest) {
+split_failure hold(split_run& split, const source_line& line, line_destination& rest) {
   rest = line_destination::held;
   if (const split_failure failure = buffer_line(split, line); failed(failure)) return failure;
-  note_held_line(split.driver, line.text, field);
+  note_held_line(split.driver, line.text, split.unit_name.holds_statement);
   return split_failure::none;
 }
 
@@ -259,7 +245,7 @@ split_failure after_end_outside_unit(split_run& split) {
 // The unit statement `line` starts a unit: its file first, then the line.
 split_failure start_unit(split_run& split, const source_line& line, line_destination& rest) {
   split.conditionals.end_in_branch = false;
-  const split_failure started = start_prog_unit(split, split.unit_name.view());
+  const split_failure started = start_prog_unit(split, split.unit_name);
   if (failed(started)) return started;
   if (const split_failure failure = write(split, line, rest); failed(failure)) return failure;
   open_unit(split);
@@ -300,15 +286,15 @@ split_failure contains_outside_unit(split_run& split, const source_line& line,
   return split_failure::none;
 }
 
-split_failure on_line_outside_unit(split_run& split, const source_line& line,
-                                   std::string_view field, line_type type, line_destination& rest) {
-  if (split.driver.interface_depth != 0) return hold(split, line, field, rest);
+split_failure on_line_outside_unit(split_run& split, const source_line& line, line_type type,
+                                   line_destination& rest) {
+  if (split.driver.interface_depth != 0) return hold(split, line, rest);
   switch (type) {
     case line_type::interface_start:
     case line_type::interface_end:
     case line_type::other_line:
     case line_type::conditional_start:
-    case line_type::conditional_end: return hold(split, line, field, rest);
+    case line_type::conditional_end: return hold(split, line, rest);
     case line_type::contains_statement: return contains_outside_unit(split, line, rest);
     case line_type::prog_unit_start: return start_unit(split, line, rest);
     case line_type::prog_unit_end: return end_outside_unit(split, line, rest);
@@ -385,7 +371,7 @@ split_failure on_line_kept_open(split_run& split, const source_line& line, line_
       // In an interface block of a main program: an interface body.
       if (driver.interface_depth != 0) return write(split, line, rest);
       // A unit joining the file: announced, and the file's selection.
-      if (const split_failure failure = join_unit(split, split.unit_name.view()); failed(failure))
+      if (const split_failure failure = join_unit(split, split.unit_name); failed(failure))
         return failure;
       if (const split_failure failure = write(split, line, rest); failed(failure)) return failure;
       open_unit(split);
@@ -422,13 +408,13 @@ std::string_view field_of(std::string_view text, std::size_t field_end) {
   return text.substr(0, std::min(text.size(), field_end));
 }
 
-// The first piece of a line, classified as `type` from its statement field.
-split_failure split_classified(split_run& split, const source_line& line, std::string_view field,
-                               line_type type, line_destination& rest) {
+// The first piece of a line, classified as `type`.
+split_failure split_classified(split_run& split, const source_line& line, line_type type,
+                               line_destination& rest) {
   count_interface(split.driver, type);
   count_conditional(split.conditionals, type);
   switch (split.driver.state) {
-    case split_state::outside_unit: return on_line_outside_unit(split, line, field, type, rest);
+    case split_state::outside_unit: return on_line_outside_unit(split, line, type, rest);
     case split_state::inside_unit: return on_line_inside_unit(split, line, type, rest);
     case split_state::kept_open: return on_line_kept_open(split, line, type, rest);
   }
@@ -448,28 +434,26 @@ using line_classifier = line_type (*)(std::string_view field, unit_name_field_t&
 
 // Passes the lines that are none of the types that matter on in the lane
 // (line_lane.h), up to the first line that is one: true with that line in
-// `line`, its field in `field` and its type in `type`. Made once for each
+// `line` and its type in `type`. Made once for each
 // form, so that the lane holds its classifier's first look inline.
 template <line_classifier classify_field>
 bool read_past_other_lines_of_form(split_run& split, std::size_t field_end, source_line& line,
-                                   std::string_view& field, line_type& type) {
+                                   line_type& type) {
   const line_destination sink = other_lines_sink(split);
   const bool before_unit = split.driver.state == split_state::outside_unit;
   return read_past_lane(split, sink, line, [&](std::string_view text) {
-    field = field_of(text, field_end);
-    type = classify_field(field, split.unit_name);
+    type = classify_field(field_of(text, field_end), split.unit_name);
     if (type != line_type::other_line) return false;
-    if (before_unit) note_held_line(split.driver, text, field);
+    if (before_unit) note_held_line(split.driver, text, split.unit_name.holds_statement);
     return true;
   });
 }
 
 bool read_past_other_lines(split_run& split, std::size_t field_end, source_line& line,
-                           std::string_view& field, line_type& type) {
-  return cmd_options.free_form ? read_past_other_lines_of_form<classify_line_free>(
-                                     split, field_end, line, field, type)
-                               : read_past_other_lines_of_form<classify_line_fixed>(
-                                     split, field_end, line, field, type);
+                           line_type& type) {
+  return cmd_options.free_form
+             ? read_past_other_lines_of_form<classify_line_free>(split, field_end, line, type)
+             : read_past_other_lines_of_form<classify_line_fixed>(split, field_end, line, type);
 }
 
 // Every line of the input, then the end of the input. The loop over the
@@ -484,10 +468,9 @@ bool read_past_other_lines(split_run& split, std::size_t field_end, source_line&
   split_failure failure = split_failure::none;
   bool first_line = true;  // only the input's first line may begin with a byte order mark
   for (;;) {
-    std::string_view field;
     line_type type = line_type::other_line;
-    if (!first_line && read_past_other_lines(split, field_end, line, field, type)) {
-      failure = split_classified(split, line, field, type, rest_of_line);
+    if (!first_line && read_past_other_lines(split, field_end, line, type)) {
+      failure = split_classified(split, line, type, rest_of_line);
     } else if (!read_one_line(split, line, failure)) {
       break;
     } else if (!line.first_piece) {
@@ -498,9 +481,8 @@ bool read_past_other_lines(split_run& split, std::size_t field_end, source_line&
         text = without_byte_order_mark(text);
         first_line = false;
       }
-      field = field_of(text, field_end);
-      type = classify(field, split.unit_name);
-      failure = split_classified(split, line, field, type, rest_of_line);
+      type = classify(field_of(text, field_end), split.unit_name);
+      failure = split_classified(split, line, type, rest_of_line);
     }
     if (failed(failure)) return failure;
   }

@@ -14,7 +14,7 @@
 //
 // The line and held counts live in `input`, the output file's name and the
 // unit's -e selection in `output`. The run-state records of the chief header
-// (`cmd_options`, `platform_info`, `flags`, `fake`) and the input-side record
+// (`cmd_options`, `platform_info`, `fake`) and the input-side record
 // `buffer` (line_input.h: which input, and its attribute words) are global
 // records of the whole process, as kerfit's design has them; so is what the
 // standard streams and the interrupt handler need (message.h, signals.h).

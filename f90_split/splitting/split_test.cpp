@@ -957,7 +957,7 @@ TEST_F(Split, TheFileMadeLastKeepsItsUnitNameAcrossLines) {
   const std::string_view name = "alpha";
   std::copy(name.begin(), name.end(), classified.text.begin());
   classified.len = static_cast<std::int32_t>(name.size());
-  ASSERT_EQ(start_prog_unit(*run_, classified.view()), split_failure::none);
+  ASSERT_EQ(start_prog_unit(*run_, classified), split_failure::none);
   classified.text.fill('z');
   EXPECT_EQ(output_unit_name(*run_), "alpha");
   EXPECT_EQ(close_out_file(*run_), split_failure::none);

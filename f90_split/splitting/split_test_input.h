@@ -16,7 +16,6 @@ namespace kerfit::testing {
 // The run-state records as the process starts them.
 inline void reset_run_state() {
   cmd_options = {};
-  flags = {};
   buffer = {};
   init_run_state();
 }
