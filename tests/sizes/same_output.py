@@ -264,7 +264,8 @@ def run(kerfit, case, scratch, block, held):
 
     def limit_files():
         if case.file_limit is not None:
-            resource.setrlimit(resource.RLIMIT_FSIZE, (case.file_limit, resource.RLIM_INFINITY))
+            hard = resource.getrlimit(resource.RLIMIT_FSIZE)[1]
+            resource.setrlimit(resource.RLIMIT_FSIZE, (case.file_limit, hard))
 
     if isinstance(case.stdin, bytes):
         done = subprocess.run([kerfit] + case.args, cwd=scratch, env=env, input=case.stdin,
