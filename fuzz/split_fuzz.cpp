@@ -9,9 +9,11 @@
 // nothing that existed before is changed, followed or opened; without -e the
 // files in the order they were made give back the input byte for byte (a
 // last line without a terminator gets one); with -e each file is a run of
-// whole input lines, the files in input order. And on every line, the
-// classifier as the driver calls it agrees with its statement tests run
-// without the screen in front.
+// whole input lines, the files in input order; at other sizes than kerfit's
+// own, the run at kerfit's own sizes makes the same files, with the same
+// bytes, and prints the same. And on every line, the classifier as the
+// driver calls it agrees with its statement tests run without the screen in
+// front.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +34,7 @@
 #include "f90_split/recognition/classify_fixed.h"
 #include "f90_split/recognition/classify_free.h"
 #include "f90_split/splitting/file_layer.h"
+#include "f90_split/splitting/held_store.h"
 #include "f90_split/splitting/line_input.h"
 #include "f90_split/splitting/line_reader.h"
 #include "f90_split/splitting/split_driver.h"
@@ -307,6 +310,48 @@ void clean_up_created() {
   for (const std::string& name : created) ::unlink(name.c_str());
 }
 
+// What a run left: the files it made, in order, with their bytes, and what
+// it printed.
+struct run_outcome {
+  std::vector<std::string> names;
+  std::vector<std::string> contents;
+  std::string out;
+  std::string err;
+};
+
+// Splits the input of `whole` (options first) again, at kerfit's own read
+// block and held-line memory when it chose others: files, bytes and words
+// must be those of `first`.
+void check_same_at_default_sizes(std::string_view whole, const run_outcome& first) {
+  cmd_options = {};
+  buffer = {};
+  init_run_state();
+  run_options options = take_options(whole);
+  if (options.block == line_reader::default_block &&
+      options.held_memory == held_store::default_memory_limit)
+    return;
+  options.block = line_reader::default_block;
+  options.held_memory = held_store::default_memory_limit;
+  start_run(options);
+  output().clear();
+  created.clear();
+  existing.clear();
+  for (const planted& p : planted_names) existing.emplace(p.name);
+
+  split_run split(options.block, options.held_memory);
+  if (const split_failure failure = open_in_file(split, 1); failed(failure))
+    stopped(split, failure);
+  if (!process_in_file(split, 1)) stopped(split, split_failure::none);
+  if (const split_failure failure = close_in_file(split); failed(failure)) stopped(split, failure);
+
+  const std::vector<std::string> contents = contents_of_created();
+  clean_up_created();
+  check(created == first.names, "the same files are made at every size", output().out());
+  check(contents == first.contents, "the files hold the same bytes at every size");
+  check(output().out() == first.out, "the same notices at every size", output().out());
+  check(output().err() == first.err, "the same messages at every size", output().err());
+}
+
 }  // namespace
 }  // namespace kerfit::fuzz
 
@@ -343,6 +388,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_round_trip(bytes, contents);
   else
     check_runs_of_lines(bytes, contents);
+  const run_outcome first{created, contents, output().out(), output().err()};
   clean_up_created();
+  check_same_at_default_sizes(std::string_view(reinterpret_cast<const char*>(data), size), first);
   return 0;
 }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds kerfit and its unit tests against POSIX 2008 alone, and runs them
-# and the golden cases: -std=c++20 (no GNU dialect), _POSIX_C_SOURCE=200809L, and
-# _GNU_SOURCE taken away, so that a call or flag that only glibc or Linux
-# offers (O_TMPFILE, pipe2, memfd_create...) fails to compile. Where a flag is
-# missing the code takes its portable path, which these tests then cover.
+# Builds kerfit and its unit tests against POSIX 2008 alone, and runs them,
+# the golden cases and the splits at several sizes: -std=c++20 (no GNU
+# dialect), _POSIX_C_SOURCE=200809L, and _GNU_SOURCE taken away, so that a
+# call or flag that only glibc or Linux offers (O_TMPFILE, pipe2,
+# memfd_create...) fails to compile. Where a flag is missing the code takes
+# its portable path, which these tests then cover.
 #   KERFIT_BUILD_DIR   build directory (default build-posix)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,6 +19,7 @@ if grep -q -- '-std=gnu' "$build/compile_commands.json"; then
   exit 1
 fi
 # The fault tests drive Linux itself (mounts, users, descriptor ranges): they
-# are left to the usual build.
-cmake --build "$build" -j2 --target kerfit kerfit_tests kerfit_allocation_tests
+# are left to the usual build. kerfit_sized runs the same splits at small read
+# blocks and held-line memories, so the portable spill file is used there.
+cmake --build "$build" -j2 --target kerfit kerfit_tests kerfit_allocation_tests kerfit_sized
 ctest --test-dir "$build" --output-on-failure -j2 -LE 'faults|realcode' -E '_NOT_BUILT$'

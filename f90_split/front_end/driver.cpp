@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstddef>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -16,7 +17,9 @@
 #include "f90_split/front_end/signals.h"
 #include "f90_split/front_end/std_descriptors.h"
 #include "f90_split/platform/file_io.h"
+#include "f90_split/splitting/held_store.h"
 #include "f90_split/splitting/line_input.h"
+#include "f90_split/splitting/line_reader.h"
 #include "f90_split/splitting/out_file.h"
 #include "f90_split/splitting/split_driver.h"
 #include "f90_split/splitting/split_failure.h"
@@ -128,7 +131,13 @@ int end_out_of_memory(const std::optional<split_run>& split) {
   return end_of_run(exit_fatal);
 }
 
-int run_steps(int argc, char** argv, std::optional<split_run>& split);
+// The sizes of the read block and of the held lines' memory part.
+struct split_sizes {
+  std::size_t read_block;
+  std::size_t held_memory;
+};
+
+int run_steps(int argc, char** argv, const split_sizes& sizes, std::optional<split_run>& split);
 
 }  // namespace
 
@@ -184,6 +193,10 @@ void cleanup() {
 }
 
 int run_kerfit(int argc, char** argv) {
+  return run_kerfit(argc, argv, line_reader::default_block, held_store::default_memory_limit);
+}
+
+int run_kerfit(int argc, char** argv, std::size_t read_block, std::size_t held_memory) {
   // Before anything else is opened. When even that fails, there is nowhere
   // to say why.
   if (!open_closed_standard_descriptors()) return exit_fatal;
@@ -193,7 +206,7 @@ int run_kerfit(int argc, char** argv) {
   // split starts, and kept past an allocation that fails, for its message.
   std::optional<split_run> split;
   try {
-    return run_steps(argc, argv, split);
+    return run_steps(argc, argv, {read_block, held_memory}, split);
   } catch (const std::bad_alloc&) {
     return end_out_of_memory(split);
   }
@@ -201,7 +214,7 @@ int run_kerfit(int argc, char** argv) {
 
 namespace {
 
-int run_steps(int argc, char** argv, std::optional<split_run>& made) {
+int run_steps(int argc, char** argv, const split_sizes& sizes, std::optional<split_run>& made) {
   set_command_arguments(argc, argv);
   init_run_state();  // ident string, platform_info, show_logo
   get_command();     // fills cmd_options; problems are warnings
@@ -218,7 +231,7 @@ int run_steps(int argc, char** argv, std::optional<split_run>& made) {
     write_help();
     return end_of_run(exit_ok);
   }
-  split_run& split = made.emplace();
+  split_run& split = made.emplace(sizes.read_block, sizes.held_memory);
   const std::int32_t inputs = std::max(cmd_options.num_in_files, 1);
   for (std::int32_t i = 1; i <= inputs; ++i) {
     if (buffer.in_unit == stdin_unit) {

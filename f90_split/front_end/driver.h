@@ -2,6 +2,7 @@
 // input in turn, the end-of-run report.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kerfit {
@@ -18,6 +19,12 @@ namespace kerfit {
 // what was written to it), and when a closed standard descriptor could not
 // be opened on the null device.
 int run_kerfit(int argc, char** argv);
+
+// `run_kerfit` with a read block of `read_block` bytes and a held-line memory
+// of `held_memory` bytes before the held lines spill, in place of the
+// defaults. What a run writes and prints does not depend on them; tests run
+// kerfit with small ones to show it.
+int run_kerfit(int argc, char** argv, std::size_t read_block, std::size_t held_memory);
 
 // Writes the three banner lines to standard output, exactly as built.
 void write_banner();

@@ -1,4 +1,6 @@
-// The driver's own output: banner, help text and the end-of-run report.
+// The driver's own output: the help text and the end-of-run report (the
+// banner and the version lines, constants printed as they stand, are shown by
+// the golden cases).
 #include "f90_split/front_end/driver.h"
 
 #include <gtest/gtest.h>
@@ -23,23 +25,6 @@ class Driver : public ::testing::Test {
 
   testing::captured_output output_;
 };
-
-TEST_F(Driver, Banner) {
-  write_banner();
-  EXPECT_EQ(output_.lines(), (std::vector<std::string>{
-                                 "out:Varnok Fortran 90 File Splitter 6.6-9 ",
-                                 "out:Copyright (c) 2001 Varnok Corporation. All rights reserved.",
-                                 "out:",
-                             }));
-}
-
-TEST_F(Driver, VersionIsTheBannersTwoTextLines) {
-  write_version();
-  EXPECT_EQ(output_.lines(), (std::vector<std::string>{
-                                 "out:Varnok Fortran 90 File Splitter 6.6-9 ",
-                                 "out:Copyright (c) 2001 Varnok Corporation. All rights reserved.",
-                             }));
-}
 
 TEST_F(Driver, GeneratedNamesAreCountedInPlainDecimal) {
   const struct {

@@ -149,6 +149,8 @@ TEST_F(GetCommand, ValueBufferKeepsItsContentsBetweenEOptions) {
        "e=alpha,alpha",
        {"err: error in use of subroutine getarg", "err: program requested argument    3",
         "err: arguments on command line were in range 1 to    2"}},
+      // The value's index is past the last argument: the scan ends there,
+      // and nothing before it is taken twice.
       {"kerfit -e beta a.f -e",
        "e=beta,beta files=a.f",
        {"err: error in use of subroutine getarg", "err: program requested argument    5",
@@ -169,14 +171,6 @@ TEST_F(GetCommand, ValueBufferKeepsItsContentsBetweenEOptions) {
     std::vector<std::string> expected(c.messages.begin(), c.messages.end());
     EXPECT_EQ(output_.lines(), expected);
   }
-}
-
-TEST_F(GetCommand, ELastWordDoesNotTakeTheNextArgument) {
-  scan("kerfit a.f -e");
-  // The value's index (3) is past the last argument: the loop ends there and
-  // nothing is processed twice.
-  EXPECT_EQ(file_names(), std::vector<std::string>{"a.f"});
-  EXPECT_EQ(cmd_options.num_unit_names, 1);
 }
 
 TEST_F(GetCommand, LongNamesAreTruncatedToForty) {

@@ -12,13 +12,6 @@
 namespace kerfit {
 namespace {
 
-TEST(OutputFile, NothingIsWrittenWithoutAnOpenFile) {
-  output_file out;
-  EXPECT_FALSE(out.write("      END\n"));
-  EXPECT_FALSE(out.write({}));
-  EXPECT_EQ(out.close(), close_result::closed);
-}
-
 TEST(OutputFile, AnEmptyPieceWritesNothing) {
   // The piece before a line's terminator may be empty, with no address at all.
   testing::scratch_dir dir;
@@ -35,6 +28,8 @@ TEST(OutputFile, RefusesWritesWhenNoFileIsOpen) {
   testing::scratch_dir dir;
   output_file never_opened;
   EXPECT_FALSE(never_opened.write("lost\n"));
+  EXPECT_FALSE(never_opened.write({}));
+  EXPECT_EQ(never_opened.close(), close_result::closed);
 
   output_file closed;
   ASSERT_EQ(closed.create_new("a.for"), create_result::created);
