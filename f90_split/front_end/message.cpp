@@ -37,8 +37,6 @@ void set_line_sink(line_sink sink) { current_sink = sink != nullptr ? sink : wri
 
 void write_exact_line(out_stream stream, std::string_view line) { current_sink(stream, line); }
 
-bool standard_output_failed() { return stdout_failed; }
-
 bool report_failed_standard_output() {
   if (!stdout_failed) return false;
   message_line(out_stream::err).text(" *** Error writing to standard output").end();

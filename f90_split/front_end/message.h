@@ -29,9 +29,6 @@ void set_line_sink(line_sink sink);  // nullptr restores the default
 // Writes `line` and a newline to `stream` exactly as given.
 void write_exact_line(out_stream stream, std::string_view line);
 
-// True once a write to standard output has failed.
-[[nodiscard]] bool standard_output_failed();
-
 // When a write to standard output has failed, writes " *** Error writing to
 // standard output" on standard error and returns true. Called last of all,
 // on every way the run ends.

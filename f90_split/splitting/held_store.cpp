@@ -58,10 +58,4 @@ void held_store::clear() {
   }
 }
 
-void held_store::set_memory_limit(std::size_t memory_limit) {
-  clear();
-  limit_ = std::max<std::size_t>(memory_limit, 1);
-  mem_.reset(new char[limit_]);
-}
-
 }  // namespace kerfit

@@ -34,9 +34,6 @@ class held_store {
   // Forgets everything held.
   void clear();
 
-  // Forgets everything held and sets a new memory part (tests use tiny ones).
-  void set_memory_limit(std::size_t memory_limit);
-
   [[nodiscard]] bool empty() const { return used_ == 0 && spilled_ == 0; }
   [[nodiscard]] bool spilled() const { return spilled_ > 0; }
 
