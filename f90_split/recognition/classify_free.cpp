@@ -115,6 +115,23 @@ void take_unit_keyword(std::string_view line, const token& keyword, std::size_t 
   }
 }
 
+// Takes the kind that the unit keyword `keyword` after END names. The name
+// that may follow is of no use on an END, and reading it costs a token on
+// every END SUBROUTINE and END FUNCTION; it is read only where reading it
+// may set a per-line flag, so that the flags still describe every token of
+// the line: a name that begins with P or B (PROGRAM, BLOCK DATA, BLOCKDATA),
+// or the group of an END SUBMODULE.
+void take_end_kind(std::string_view line, const token& keyword, std::size_t after,
+                   unit_name_field_t& name) {
+  std::size_t look = after;
+  const char next = to_lower(next_non_blank_non_comment(line, look));
+  if (next == 'p' || next == 'b' || is_word(keyword, "submodule")) {
+    take_unit_keyword(line, keyword, after, name);
+    return;
+  }
+  name.kind = unit_kind_of_keyword(keyword.text.view());
+}
+
 // True when `tok`, read just after MODULE, makes that MODULE a procedure
 // prefix: SUBROUTINE, FUNCTION or another prefix word.
 bool follows_module_prefix(const token& tok) {
@@ -209,7 +226,7 @@ line_type classify_after_end(std::string_view line, std::size_t& pos, const scre
   }
   switch (second.type) {
     case token_type::prog_unit_keyword:
-      take_unit_keyword(line, second, after_second, name);
+      take_end_kind(line, second, after_second, name);
       pos = after_second;
       return line_type::prog_unit_end;
     case token_type::interface_keyword: return line_type::interface_end;
