@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "f90_split/recognition/char_classes.h"
 #include "f90_split/recognition/conditional_line.h"
@@ -159,41 +160,56 @@ bool is_module_prefix(std::string_view line, std::size_t pos) {
 // «CHARACTER*20 :: s = 'a function of x'» and «TYPE point» are no function.
 bool prefix_leads_to_unit(std::string_view line, std::size_t copy, std::size_t& pos,
                           unit_name_field_t& name) {
-  token tok;
+  // Two tokens, whose roles swap: the word after a MODULE that prefixes the
+  // procedure is read to tell, and the scan goes on from it as read rather
+  // than reading it again (a third of the procedure statements of module
+  // code are «MODULE FUNCTION», «PURE MODULE SUBROUTINE»...).
+  token first_token;
+  token second_token;
+  token* tok = &first_token;
+  token* next = &second_token;
+  bool read_ahead = false;  // `tok` holds the token that ends at `copy`
   for (;;) {
     std::size_t after = copy;
-    // Declarations stop the scan at "," or "::" after the type: a token
-    // that passes, or the keyword that ends the scan, begins with a letter,
-    // a digit, "(" or "*", so any other byte decides without reading it.
-    const char c = next_non_blank_non_comment(line, after);
-    if (c == '(') {
-      copy = after + 1;
-      if (!skip_to_closing_parenthesis_free(line, copy)) return false;
-      continue;
+    if (!read_ahead) {
+      // Declarations stop the scan at "," or "::" after the type: a token
+      // that passes, or the keyword that ends the scan, begins with a letter,
+      // a digit, "(" or "*", so any other byte decides without reading it.
+      const char c = next_non_blank_non_comment(line, after);
+      if (c == '(') {
+        copy = after + 1;
+        if (!skip_to_closing_parenthesis_free(line, copy)) return false;
+        continue;
+      }
+      if (!is_alpha(c) && !is_numeric(c) && c != '*') return false;
+      if (!get_next_token_free(line, after, *tok)) return false;
     }
-    if (!is_alpha(c) && !is_numeric(c) && c != '*') return false;
-    if (!get_next_token_free(line, after, tok)) return false;
+    read_ahead = false;
     // A unit keyword ends the scan, unless it is a MODULE that prefixes the
     // procedure: «MODULE PURE FUNCTION f(x)».
-    if (tok.type == token_type::prog_unit_keyword) {
+    if (tok->type == token_type::prog_unit_keyword) {
       std::size_t after_next = after;
-      token next;
-      if (!is_word(tok, "module") || !get_next_token_free(line, after_next, next) ||
-          !follows_module_prefix(next)) {
-        take_unit_keyword(line, tok, after, name);
+      if (!is_word(*tok, "module") || !get_next_token_free(line, after_next, *next) ||
+          !follows_module_prefix(*next)) {
+        take_unit_keyword(line, *tok, after, name);
         pos = after;
         return true;
       }
-      copy = after;
+      // A prefix word, SUBROUTINE or FUNCTION, which a letter begins: the
+      // scan would read it next, just as it was read here.
+      std::swap(tok, next);
+      copy = after_next;
+      read_ahead = true;
       continue;
     }
     copy = after;
-    if (is_word(tok, "(")) {
+    if (is_word(*tok, "(")) {
       if (!skip_to_closing_parenthesis_free(line, copy)) return false;
       continue;
     }
-    const bool passes = tok.type == token_type::prefix_keyword || is_word(tok, "precision") ||
-                        is_word(tok, "*") || (tok.text.len == 1 && is_numeric(tok.text.chars[0]));
+    const bool passes = tok->type == token_type::prefix_keyword || is_word(*tok, "precision") ||
+                        is_word(*tok, "*") ||
+                        (tok->text.len == 1 && is_numeric(tok->text.chars[0]));
     if (!passes) return false;  // a ")" without its "(" too
   }
 }
