@@ -131,9 +131,16 @@ class line_reader {
   // `scanned_`, or copies of them.
   [[nodiscard]] bool next_line_end(std::uint64_t& ends, std::size_t& scanned) const {
     while (ends == 0) {
-      if (scanned >= end_) return false;
-      ends = line_end_mask(data_ + scanned);
-      if (end_ - scanned < line_end_mask_width) ends &= (std::uint64_t{1} << (end_ - scanned)) - 1;
+      // A whole mask inside the block, the common case, takes one test; only
+      // the block's last, partial mask is cut at its end.
+      if (scanned + line_end_mask_width > end_) {
+        if (scanned >= end_) return false;
+        ends = line_end_mask(data_ + scanned);
+        if (end_ - scanned < line_end_mask_width)
+          ends &= (std::uint64_t{1} << (end_ - scanned)) - 1;
+      } else {
+        ends = line_end_mask(data_ + scanned);
+      }
       scanned += line_end_mask_width;
     }
     return true;
