@@ -455,13 +455,17 @@ bool read_past_other_lines_of_form(split_run& split, std::size_t field_end, sour
                                    std::string_view& field, line_type& type) {
   const line_destination sink = other_lines_sink(split);
   const bool before_unit = split.driver.state == split_state::outside_unit;
-  return read_past_lane(split, sink, line, [&](std::string_view text) {
-    field = field_of(text, field_end);
-    type = classify_field(field, split.unit_name);
+  const bool ended = read_past_lane(split, sink, line, [&](std::string_view text) {
+    const std::string_view text_field = field_of(text, field_end);
+    type = classify_field(text_field, split.unit_name);
     if (type != line_type::other_line) return false;
-    if (before_unit) note_held_line(split.driver, text, field);
+    if (before_unit) note_held_line(split.driver, text, text_field);
     return true;
   });
+  // Made again for the line that ended the lane rather than kept for every
+  // line: the caller's field lives in memory.
+  if (ended) field = field_of(line.text, field_end);
+  return ended;
 }
 
 bool read_past_other_lines(split_run& split, std::size_t field_end, source_line& line,
