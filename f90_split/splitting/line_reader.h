@@ -102,14 +102,19 @@ class line_reader {
     line_end last_end = last_end_;
     bool handed_out = false;
     while (next_line_end(ends, scanned)) {
-      const std::size_t past = take_line_end(ends, scanned) + 1 - start;
-      const source_line taken = whole_line(data_ + start, past);
-      start += past;
-      last_end = taken.end;
-      if (!take(taken.text)) {
-        // Made again rather than kept: keeping `taken` across the test costs
-        // the loop registers on every line.
-        line = whole_line(data_ + start - past, past);
+      const std::size_t lf = take_line_end(ends, scanned);
+      const char* const begin = data_ + start;
+      // The text, and whether a CR before the LF belongs to the terminator,
+      // as whole_line has them; only the text is kept across the test.
+      std::size_t len = lf - start;
+      const bool crlf = len > 0 && begin[len - 1] == '\r';
+      len -= crlf ? 1 : 0;
+      last_end = crlf ? line_end::crlf : line_end::lf;
+      start = lf + 1;
+      if (!take(std::string_view(begin, len))) {
+        // Made again rather than kept: keeping the line whole across the
+        // test costs the loop registers on every line.
+        line = whole_line(begin, static_cast<std::size_t>(data_ + start - begin));
         handed_out = true;
         break;
       }
