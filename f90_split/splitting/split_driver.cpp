@@ -449,17 +449,18 @@ using line_classifier = line_type (*)(std::string_view field, unit_name_field_t&
 // Passes the lines that are none of the types that matter on in the lane
 // (line_lane.h), up to the first line that is one: true with that line in
 // `line`, its field in `field` and its type in `type`. Made once for each
-// form, so that the lane holds its classifier's first look inline.
-template <line_classifier classify_field>
+// form, so that the lane holds its classifier's first look inline, and for
+// lines held before a unit and the others, so that the lane asks which
+// only once.
+template <line_classifier classify_field, bool before_unit>
 bool read_past_other_lines_of_form(split_run& split, std::size_t field_end, source_line& line,
                                    std::string_view& field, line_type& type) {
   const line_destination sink = other_lines_sink(split);
-  const bool before_unit = split.driver.state == split_state::outside_unit;
   const bool ended = read_past_lane(split, sink, line, [&](std::string_view text) {
     const std::string_view text_field = field_of(text, field_end);
     type = classify_field(text_field, split.unit_name);
     if (type != line_type::other_line) return false;
-    if (before_unit) note_held_line(split.driver, text, text_field);
+    if constexpr (before_unit) note_held_line(split.driver, text, text_field);
     return true;
   });
   // Made again for the line that ended the lane rather than kept for every
@@ -468,11 +469,21 @@ bool read_past_other_lines_of_form(split_run& split, std::size_t field_end, sour
   return ended;
 }
 
+template <line_classifier classify_field>
+bool read_past_other_lines_in_state(split_run& split, std::size_t field_end, source_line& line,
+                                    std::string_view& field, line_type& type) {
+  return split.driver.state == split_state::outside_unit
+             ? read_past_other_lines_of_form<classify_field, true>(split, field_end, line, field,
+                                                                   type)
+             : read_past_other_lines_of_form<classify_field, false>(split, field_end, line, field,
+                                                                    type);
+}
+
 bool read_past_other_lines(split_run& split, std::size_t field_end, source_line& line,
                            std::string_view& field, line_type& type) {
-  return cmd_options.free_form ? read_past_other_lines_of_form<classify_line_free>(
+  return cmd_options.free_form ? read_past_other_lines_in_state<classify_line_free>(
                                      split, field_end, line, field, type)
-                               : read_past_other_lines_of_form<classify_line_fixed>(
+                               : read_past_other_lines_in_state<classify_line_fixed>(
                                      split, field_end, line, field, type);
 }
 
