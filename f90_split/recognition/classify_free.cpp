@@ -158,17 +158,20 @@ bool is_module_prefix(std::string_view line, std::size_t pos) {
 // "*", digits and balanced parentheses with whatever they hold
 // («CHARACTER(LEN=*)», «REAL*8», «TYPE(point)»). Anything else stops it, so
 // «CHARACTER*20 :: s = 'a function of x'» and «TYPE point» are no function.
+//
+// `read`, when given, is the token that ends at `copy`, read already, from
+// which the scan goes on; it is used up.
 bool prefix_leads_to_unit(std::string_view line, std::size_t copy, std::size_t& pos,
-                          unit_name_field_t& name) {
+                          unit_name_field_t& name, token* read = nullptr) {
   // Two tokens, whose roles swap: the word after a MODULE that prefixes the
   // procedure is read to tell, and the scan goes on from it as read rather
   // than reading it again (a third of the procedure statements of module
   // code are «MODULE FUNCTION», «PURE MODULE SUBROUTINE»...).
   token first_token;
   token second_token;
-  token* tok = &first_token;
+  token* tok = read != nullptr ? read : &first_token;
   token* next = &second_token;
-  bool read_ahead = false;  // `tok` holds the token that ends at `copy`
+  bool read_ahead = read != nullptr;  // `tok` holds the token that ends at `copy`
   for (;;) {
     std::size_t after = copy;
     if (!read_ahead) {
@@ -286,7 +289,8 @@ line_type classify_after_end(std::string_view line, std::size_t& pos, const scre
         token second;
         if (get_next_token_free(line, after_second, second)) {
           if (is_word(second, "procedure")) return line_type::other_line;
-          if (follows_module_prefix(second) && prefix_leads_to_unit(line, after_first, pos, name))
+          if (follows_module_prefix(second) &&
+              prefix_leads_to_unit(line, after_second, pos, name, &second))
             return line_type::prog_unit_start;
         }
       }
