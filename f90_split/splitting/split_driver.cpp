@@ -91,6 +91,12 @@
 // the rest follow it wherever it went: held, written to the file it reached,
 // or dropped with it. The driver's state after the first piece (a unit ended,
 // a reset) never decides where the rest goes.
+//
+// Most lines need nothing but passing on: they go in the lane (line_lane.h),
+// which holds them or writes them with the lines before them. Inside a unit
+// so do the lines that only open or close an interface block or a nested
+// level; the lane keeps those counts as the step above would
+// (steps_within_unit).
 #include "f90_split/splitting/split_driver.h"
 
 #include <algorithm>
@@ -331,6 +337,39 @@ split_failure end_unit(split_run& split) {
   return close_unit_file(split);
 }
 
+// The step of a line of type `type`, seen in the lane where the driver is
+// not outside a unit, when all it does is count interface blocks or nested
+// levels and write the line: true when it was taken here, with the counts
+// kept as split_classified keeps them; false, with nothing changed, for a
+// line that needs the full step (a unit's own END, a CONTAINS, a unit
+// joining a file kept open, a conditional line). Out of line: the lane's
+// registers are for the lines that are none of these.
+[[gnu::noinline]] bool steps_within_unit(driver_state& driver, line_type type, unit_kind kind) {
+  switch (type) {
+    case line_type::interface_start:
+    case line_type::interface_end: count_interface(driver, type); return true;
+    case line_type::prog_unit_start:
+      if (driver.state != split_state::inside_unit) return false;
+      if (may_open_level(driver, kind)) {
+        ++driver.nesting_depth;
+        if (level_is_kept(driver.nesting_depth))
+          level_at(driver, driver.nesting_depth) = open_level{kind, false};
+      }
+      return true;
+    case line_type::prog_unit_end:
+      if (driver.state != split_state::inside_unit) return false;
+      if (!ends_innermost_level(driver, kind)) return true;
+      if (driver.nesting_depth == 0) return false;
+      --driver.nesting_depth;
+      return true;
+    case line_type::other_line:
+    case line_type::contains_statement:
+    case line_type::conditional_start:
+    case line_type::conditional_end: return false;
+  }
+  return false;
+}
+
 split_failure on_line_inside_unit(split_run& split, const source_line& line, line_type type,
                                   line_destination& rest) {
   driver_state& driver = split.driver;
@@ -459,7 +498,10 @@ bool read_past_other_lines_of_form(split_run& split, std::size_t field_end, sour
   const bool ended = read_past_lane(split, sink, line, [&](std::string_view text) {
     const std::string_view text_field = field_of(text, field_end);
     type = classify_field(text_field, split.unit_name);
-    if (type != line_type::other_line) return false;
+    if (type != line_type::other_line) {
+      if constexpr (before_unit) return false;
+      return steps_within_unit(split.driver, type, split.unit_name.kind);
+    }
     if constexpr (before_unit) note_held_line(split.driver, text, text_field);
     return true;
   });
