@@ -175,7 +175,7 @@ line_type classify_after_end(std::string_view line, std::size_t& p, unit_name_fi
     case token_type::no_token: break;
   }
 
-  if (is_prog_unit_keyword_fixed(line, p, name)) {
+  if (is_prog_unit_keyword_read_fixed(line, p, after_first, first, name)) {
     // An unnamed PROGRAM or BLOCK DATA opens a unit; an unnamed SUBROUTINE,
     // FUNCTION or MODULE leaves `p` after the keyword for the tests below.
     if (flags.block_data_seen || flags.program_seen || name.len != 0)
