@@ -99,17 +99,14 @@ class line_reader {
     std::uint64_t ends = ends_;
     std::size_t scanned = scanned_;
     std::size_t start = start_;
-    line_end last_end = last_end_;
     bool handed_out = false;
     while (next_line_end(ends, scanned)) {
       const std::size_t lf = take_line_end(ends, scanned);
       const char* const begin = data_ + start;
-      // The text, and whether a CR before the LF belongs to the terminator,
-      // as whole_line has them; only the text is kept across the test.
+      // The text, without a CR before the LF, which belongs to the
+      // terminator; only the text is kept across the test.
       std::size_t len = lf - start;
-      const bool crlf = len > 0 && begin[len - 1] == '\r';
-      len -= crlf ? 1 : 0;
-      last_end = crlf ? line_end::crlf : line_end::lf;
+      if (len > 0 && begin[len - 1] == '\r') --len;
       start = lf + 1;
       if (!take(std::string_view(begin, len))) {
         // Made again rather than kept: keeping the line whole across the
@@ -119,10 +116,18 @@ class line_reader {
         break;
       }
     }
+    // The terminator of the last line handed out, told once at the end
+    // rather than kept on every line: the lane's last line ends in CRLF when
+    // a CR stands just before its LF among the bytes the lane took (before
+    // an empty line's LF stands another LF, or nothing the lane took).
+    if (handed_out) {
+      last_end_ = line.end;
+    } else if (start != start_) {
+      last_end_ = start >= start_ + 2 && data_[start - 2] == '\r' ? line_end::crlf : line_end::lf;
+    }
     ends_ = ends;
     scanned_ = scanned;
     start_ = start;
-    last_end_ = last_end;
     return handed_out;
   }
 
