@@ -211,7 +211,7 @@ template <screening screen>
     case token_type::no_token: break;
   }
 
-  if (is_prog_unit_keyword_fixed(line, p, name)) {
+  if (is_prog_unit_keyword_read_fixed(line, p, after_first, first, name)) {
     // An unnamed PROGRAM or BLOCK DATA opens a unit; an unnamed SUBROUTINE,
     // FUNCTION or MODULE leaves `p` after the keyword for the tests below.
     if (name.flags.block_data_seen || name.flags.program_seen || name.len != 0)

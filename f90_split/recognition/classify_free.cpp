@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "f90_split/recognition/char_classes.h"
 #include "f90_split/recognition/conditional_line.h"
@@ -117,6 +118,14 @@ void take_unit_keyword(std::string_view line, const token& keyword, std::size_t 
   }
 }
 
+// Takes the kind that the unit keyword `keyword` after END names. The name
+// that may follow is of no use on an END (the unit words seen mean nothing
+// off a unit statement either), and reading it would cost a token on every
+// END SUBROUTINE and END FUNCTION.
+void take_end_kind(const token& keyword, unit_name_field_t& name) {
+  name.kind = unit_kind_of_keyword(keyword.text.view());
+}
+
 // True when `tok`, read just after MODULE, makes that MODULE a procedure
 // prefix: SUBROUTINE, FUNCTION or another prefix word.
 bool follows_module_prefix(const token& tok) {
@@ -142,43 +151,61 @@ bool is_module_prefix(std::string_view line, std::size_t pos, flags_record& seen
 // "*", digits and balanced parentheses with whatever they hold
 // («CHARACTER(LEN=*)», «REAL*8», «TYPE(point)»). Anything else stops it, so
 // «CHARACTER*20 :: s = 'a function of x'» and «TYPE point» are no function.
+//
+// `read`, when given, is the token that ends at `copy`, read already, from
+// which the scan goes on; it is used up.
 bool prefix_leads_to_unit(std::string_view line, std::size_t copy, std::size_t& pos,
-                          unit_name_field_t& name) {
-  token tok;
+                          unit_name_field_t& name, token* read = nullptr) {
+  // Two tokens, whose roles swap: the word after a MODULE that prefixes the
+  // procedure is read to tell, and the scan goes on from it as read rather
+  // than reading it again (a third of the procedure statements of module
+  // code are «MODULE FUNCTION», «PURE MODULE SUBROUTINE»...).
+  token first_token;
+  token second_token;
+  token* tok = read != nullptr ? read : &first_token;
+  token* next = &second_token;
+  bool read_ahead = read != nullptr;  // `tok` holds the token that ends at `copy`
   for (;;) {
     std::size_t after = copy;
-    // Declarations stop the scan at "," or "::" after the type: a token
-    // that passes, or the keyword that ends the scan, begins with a letter,
-    // a digit, "(" or "*", so any other byte decides without reading it.
-    const char c = next_non_blank_non_comment(line, after);
-    if (c == '(') {
-      copy = after + 1;
-      if (!skip_to_closing_parenthesis_free(line, copy, name.flags)) return false;
-      continue;
+    if (!read_ahead) {
+      // Declarations stop the scan at "," or "::" after the type: a token
+      // that passes, or the keyword that ends the scan, begins with a letter,
+      // a digit, "(" or "*", so any other byte decides without reading it.
+      const char c = next_non_blank_non_comment(line, after);
+      if (c == '(') {
+        copy = after + 1;
+        if (!skip_to_closing_parenthesis_free(line, copy, name.flags)) return false;
+        continue;
+      }
+      if (!is_alpha(c) && !is_numeric(c) && c != '*') return false;
+      if (!get_next_token_free(line, after, *tok, name.flags)) return false;
     }
-    if (!is_alpha(c) && !is_numeric(c) && c != '*') return false;
-    if (!get_next_token_free(line, after, tok, name.flags)) return false;
+    read_ahead = false;
     // A unit keyword ends the scan, unless it is a MODULE that prefixes the
     // procedure: «MODULE PURE FUNCTION f(x)».
-    if (tok.type == token_type::prog_unit_keyword) {
+    if (tok->type == token_type::prog_unit_keyword) {
       std::size_t after_next = after;
-      token next;
-      if (!is_word(tok, "module") || !get_next_token_free(line, after_next, next, name.flags) ||
-          !follows_module_prefix(next)) {
-        take_unit_keyword(line, tok, after, name);
+      if (!is_word(*tok, "module") || !get_next_token_free(line, after_next, *next, name.flags) ||
+          !follows_module_prefix(*next)) {
+        take_unit_keyword(line, *tok, after, name);
         pos = after;
         return true;
       }
-      copy = after;
+      // A prefix word, SUBROUTINE or FUNCTION, which a letter begins: the
+      // scan would read it next, just as it was read here.
+      std::swap(tok, next);
+      copy = after_next;
+      read_ahead = true;
       continue;
     }
     copy = after;
-    if (is_word(tok, "(")) {
+    if (is_word(*tok, "(")) {
       if (!skip_to_closing_parenthesis_free(line, copy, name.flags)) return false;
       continue;
     }
-    const bool passes = tok.type == token_type::prefix_keyword || is_word(tok, "precision") ||
-                        is_word(tok, "*") || (tok.text.len == 1 && is_numeric(tok.text.chars[0]));
+    const bool passes = tok->type == token_type::prefix_keyword || is_word(*tok, "precision") ||
+                        is_word(*tok, "*") ||
+                        (tok->text.len == 1 && is_numeric(tok->text.chars[0]));
     if (!passes) return false;  // a ")" without its "(" too
   }
 }
@@ -212,7 +239,7 @@ line_type classify_after_end(std::string_view line, std::size_t& pos, const scre
   }
   switch (second.type) {
     case token_type::prog_unit_keyword:
-      take_unit_keyword(line, second, after_second, name);
+      take_end_kind(second, name);
       pos = after_second;
       return line_type::prog_unit_end;
     case token_type::interface_keyword: return line_type::interface_end;
@@ -256,7 +283,8 @@ line_type classify_after_end(std::string_view line, std::size_t& pos, const scre
         token second;
         if (get_next_token_free(line, after_second, second, name.flags)) {
           if (is_word(second, "procedure")) return line_type::other_line;
-          if (follows_module_prefix(second) && prefix_leads_to_unit(line, after_first, pos, name))
+          if (follows_module_prefix(second) &&
+              prefix_leads_to_unit(line, after_second, pos, name, &second))
             return line_type::prog_unit_start;
         }
       }

@@ -194,17 +194,14 @@ bool get_next_token_fixed(std::string_view line, std::size_t& pos, token& tok, f
 
 namespace {
 
-// The unit-keyword test; `opens_statement` when the keyword begins the
-// statement, where MODULE PROCEDURE and MODULE as a prefix are read as such.
-bool is_unit_keyword_fixed(std::string_view line, std::size_t& pos, unit_name_field_t& name,
-                           bool opens_statement) {
+// The unit-keyword test for `tok`, the token read from `pos` up to `after`;
+// `opens_statement` when the keyword begins the statement, where MODULE
+// PROCEDURE and MODULE as a prefix are read as such.
+bool is_unit_keyword_read_fixed(std::string_view line, std::size_t& pos, std::size_t after,
+                                const token& tok, unit_name_field_t& name, bool opens_statement) {
   name.len = 0;
   name.kind = unit_kind::none;
-  std::size_t after = pos;
-  token tok;
-  if (!get_next_token_fixed(line, after, tok, name.flags) ||
-      tok.type != token_type::prog_unit_keyword)
-    return false;
+  if (tok.type != token_type::prog_unit_keyword) return false;
   // MODULE PROCEDURE names procedures of an interface and opens nothing; a
   // MODULE before FUNCTION or SUBROUTINE is a prefix, which the typed-function
   // test reads.
@@ -234,10 +231,28 @@ bool is_unit_keyword_fixed(std::string_view line, std::size_t& pos, unit_name_fi
   return true;
 }
 
+// The same test, reading the token at `pos` first.
+bool is_unit_keyword_fixed(std::string_view line, std::size_t& pos, unit_name_field_t& name,
+                           bool opens_statement) {
+  std::size_t after = pos;
+  token tok;
+  if (!get_next_token_fixed(line, after, tok, name.flags)) {
+    name.len = 0;
+    name.kind = unit_kind::none;
+    return false;
+  }
+  return is_unit_keyword_read_fixed(line, pos, after, tok, name, opens_statement);
+}
+
 }  // namespace
 
 bool is_prog_unit_keyword_fixed(std::string_view line, std::size_t& pos, unit_name_field_t& name) {
   return is_unit_keyword_fixed(line, pos, name, true);
+}
+
+bool is_prog_unit_keyword_read_fixed(std::string_view line, std::size_t& pos, std::size_t after,
+                                     const token& tok, unit_name_field_t& name) {
+  return is_unit_keyword_read_fixed(line, pos, after, tok, name, true);
 }
 
 bool is_unit_keyword_after_end_fixed(std::string_view line, std::size_t& pos,
@@ -275,8 +290,9 @@ bool prefix_leads_to_unit_fixed(std::string_view line, std::size_t at, std::size
         return false;
     }
     if (!get_next_token_fixed(line, next, tok, name.flags)) return false;
-    // Only a unit keyword can end the scan; others are read once.
-    if (tok.type == token_type::prog_unit_keyword && is_prog_unit_keyword_fixed(line, at, name)) {
+    // Only a unit keyword can end the scan; every token is read once.
+    if (tok.type == token_type::prog_unit_keyword &&
+        is_unit_keyword_read_fixed(line, at, next, tok, name, true)) {
       pos = at;
       return true;
     }

@@ -86,6 +86,10 @@ bool get_next_token_fixed(std::string_view line, std::size_t& pos, token& tok, f
 // true `name.kind` is the keyword's kind.
 bool is_prog_unit_keyword_fixed(std::string_view line, std::size_t& pos, unit_name_field_t& name);
 
+// The same test for the token `tok`, read already from `pos` up to `after`.
+bool is_prog_unit_keyword_read_fixed(std::string_view line, std::size_t& pos, std::size_t after,
+                                     const token& tok, unit_name_field_t& name);
+
 // The same test just past an END, where any unit keyword gives the END's
 // kind: «END MODULE PROCEDURE» and «END MODULE FUNCTION F» end a module
 // (named procedure, function).

@@ -99,25 +99,35 @@ class line_reader {
     std::uint64_t ends = ends_;
     std::size_t scanned = scanned_;
     std::size_t start = start_;
-    line_end last_end = last_end_;
     bool handed_out = false;
     while (next_line_end(ends, scanned)) {
-      const std::size_t past = take_line_end(ends, scanned) + 1 - start;
-      const source_line taken = whole_line(data_ + start, past);
-      start += past;
-      last_end = taken.end;
-      if (!take(taken.text)) {
-        // Made again rather than kept: keeping `taken` across the test costs
-        // the loop registers on every line.
-        line = whole_line(data_ + start - past, past);
+      const std::size_t lf = take_line_end(ends, scanned);
+      const char* const begin = data_ + start;
+      // The text, without a CR before the LF, which belongs to the
+      // terminator; only the text is kept across the test.
+      std::size_t len = lf - start;
+      if (len > 0 && begin[len - 1] == '\r') --len;
+      start = lf + 1;
+      if (!take(std::string_view(begin, len))) {
+        // Made again rather than kept: keeping the line whole across the
+        // test costs the loop registers on every line.
+        line = whole_line(begin, static_cast<std::size_t>(data_ + start - begin));
         handed_out = true;
         break;
       }
     }
+    // The terminator of the last line handed out, told once at the end
+    // rather than kept on every line: the lane's last line ends in CRLF when
+    // a CR stands just before its LF among the bytes the lane took (before
+    // an empty line's LF stands another LF, or nothing the lane took).
+    if (handed_out) {
+      last_end_ = line.end;
+    } else if (start != start_) {
+      last_end_ = start >= start_ + 2 && data_[start - 2] == '\r' ? line_end::crlf : line_end::lf;
+    }
     ends_ = ends;
     scanned_ = scanned;
     start_ = start;
-    last_end_ = last_end;
     return handed_out;
   }
 
@@ -131,9 +141,16 @@ class line_reader {
   // `scanned_`, or copies of them.
   [[nodiscard]] bool next_line_end(std::uint64_t& ends, std::size_t& scanned) const {
     while (ends == 0) {
-      if (scanned >= end_) return false;
-      ends = line_end_mask(data_ + scanned);
-      if (end_ - scanned < line_end_mask_width) ends &= (std::uint64_t{1} << (end_ - scanned)) - 1;
+      // A whole mask inside the block, the common case, takes one test; only
+      // the block's last, partial mask is cut at its end.
+      if (scanned + line_end_mask_width > end_) {
+        if (scanned >= end_) return false;
+        ends = line_end_mask(data_ + scanned);
+        if (end_ - scanned < line_end_mask_width)
+          ends &= (std::uint64_t{1} << (end_ - scanned)) - 1;
+      } else {
+        ends = line_end_mask(data_ + scanned);
+      }
       scanned += line_end_mask_width;
     }
     return true;

@@ -332,6 +332,45 @@ TEST_P(LineReader, TheLaneHandsOutWhatNextWould) {
   }
 }
 
+// A last line without a terminator takes the terminator of the line before
+// it, also when the lane took that line: the lane tells it once, as it ends.
+TEST_P(LineReader, AnUnterminatedLastLineAfterTheLaneTakesTheTerminatorBeforeIt) {
+  struct ending_case {
+    std::string_view input;  // its first line is "a"
+    std::string_view taken;  // the texts the lane takes after it, each followed by "|"
+    line_end last;           // the terminator the last line is written with
+  };
+  constexpr ending_case cases[] = {
+      {"a\r\nb\r\nc\r\nz", "b|c|", line_end::crlf},
+      {"a\r\nb\r\n\nz", "b||", line_end::lf},  // an empty line: the LF before it is no CR
+      {"a\nb\n\r\nz", "b||", line_end::crlf},
+      {"a\r\n\nz", "|", line_end::lf},  // the CR before the lane is the line before's
+      {"a\r\n\r\nz", "|", line_end::crlf},
+  };
+  for (const ending_case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.input)));
+    testing::scratch_dir dir;
+    testing::write_file("in.f", c.input);
+    input_file in;
+    ASSERT_EQ(in.open_existing("in.f"), open_result::opened);
+    line_reader reader(256, GetParam());
+    reader.reset(&in);
+    source_line line{};
+    ASSERT_EQ(reader.next_moving_on(line), read_result::line);
+    ASSERT_EQ(line.text, "a");
+    std::string taken;
+    EXPECT_FALSE(reader.next_unless_taken(line, [&](std::string_view text) {
+      taken += std::string(text) + "|";
+      return true;
+    }));
+    EXPECT_EQ(taken, c.taken);
+    ASSERT_EQ(reader.next_moving_on(line), read_result::line);
+    EXPECT_EQ(line.text, "z");
+    EXPECT_EQ(line.end, c.last);
+    EXPECT_EQ(reader.next_moving_on(line), read_result::end_of_input);
+  }
+}
+
 // An input of many blocks, for stopping in the middle.
 std::string many_blocks() { return random_lines(6, 1 << 18, 120, true); }
 

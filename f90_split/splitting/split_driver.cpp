@@ -91,9 +91,16 @@
 // the rest follow it wherever it went: held, written to the file it reached,
 // or dropped with it. The driver's state after the first piece (a unit ended,
 // a reset) never decides where the rest goes.
+//
+// Most lines need nothing but passing on: they go in the lane (line_lane.h),
+// which holds them or writes them with the lines before them. Inside a unit
+// so do the lines that only open or close an interface block or a nested
+// level; the lane keeps those counts as the step above would
+// (steps_within_unit).
 #include "f90_split/splitting/split_driver.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "f90_split/f90_split.h"
 #include "f90_split/front_end/message.h"
@@ -317,6 +324,53 @@ split_failure end_unit(split_run& split) {
   return close_unit_file(split);
 }
 
+// A unit statement inside a unit: a contained procedure, an interface body,
+// a separate module procedure... opens a nested level.
+void open_nested_level(driver_state& driver, unit_kind kind) {
+  if (!may_open_level(driver, kind)) return;
+  ++driver.nesting_depth;
+  if (level_is_kept(driver.nesting_depth))
+    level_at(driver, driver.nesting_depth) = open_level{kind, false};
+}
+
+// What an END of kind `kind` inside a unit closes: nothing (it names another
+// kind than the level open), a nested level (counted off here), or the
+// unit itself (nothing changed).
+enum class end_closes : std::uint8_t { nothing, nested_level, unit };
+end_closes close_level(driver_state& driver, unit_kind kind) {
+  if (!ends_innermost_level(driver, kind)) return end_closes::nothing;
+  if (driver.nesting_depth == 0) return end_closes::unit;
+  --driver.nesting_depth;
+  return end_closes::nested_level;
+}
+
+// The step of a line of type `type`, seen in the lane where the driver is
+// not outside a unit, when all it does is count interface blocks or nested
+// levels and write the line: true when it was taken here, with the counts
+// kept as split_classified keeps them; false, with nothing changed, for a
+// line that needs the full step (a unit's own END, a CONTAINS, a unit
+// joining a file kept open, a conditional line). Out of line: the lane's
+// registers are for the lines that are none of these.
+[[gnu::noinline]] bool steps_within_unit(driver_state& driver, line_type type, unit_kind kind) {
+  switch (type) {
+    case line_type::interface_start:
+    case line_type::interface_end: count_interface(driver, type); return true;
+    case line_type::prog_unit_start:
+      if (driver.state != split_state::inside_unit) return false;
+      open_nested_level(driver, kind);
+      return true;
+    case line_type::prog_unit_end:
+      // The unit's own END takes the full step, with nothing changed here.
+      return driver.state == split_state::inside_unit &&
+             close_level(driver, kind) != end_closes::unit;
+    case line_type::other_line:
+    case line_type::contains_statement:
+    case line_type::conditional_start:
+    case line_type::conditional_end: return false;
+  }
+  return false;
+}
+
 split_failure on_line_inside_unit(split_run& split, const source_line& line, line_type type,
                                   line_destination& rest) {
   driver_state& driver = split.driver;
@@ -331,22 +385,13 @@ split_failure on_line_inside_unit(split_run& split, const source_line& line, lin
         level_at(driver, driver.nesting_depth).after_contains = true;
       return write(split, line, rest);
     case line_type::prog_unit_start:
-      if (may_open_level(driver, split.unit_name.kind)) {
-        ++driver.nesting_depth;
-        if (level_is_kept(driver.nesting_depth))
-          level_at(driver, driver.nesting_depth) = open_level{split.unit_name.kind, false};
-      }
+      open_nested_level(driver, split.unit_name.kind);
       return write(split, line, rest);
-    case line_type::prog_unit_end: {
+    case line_type::prog_unit_end:
       if (const split_failure failure = write(split, line, rest); failed(failure)) return failure;
-      if (!ends_innermost_level(driver, split.unit_name.kind)) return split_failure::none;
-      if (driver.nesting_depth > 0) {
-        --driver.nesting_depth;
-        return split_failure::none;
-      }
       // The file stays parked, so the rest of a long END still reaches it.
-      return end_unit(split);
-    }
+      if (close_level(driver, split.unit_name.kind) == end_closes::unit) return end_unit(split);
+      return split_failure::none;
   }
   report_unexpected("*** INTERNAL ERROR, UNEXP. TOKEN TYPE II", type, rest);
   return split_failure::none;
@@ -434,26 +479,37 @@ using line_classifier = line_type (*)(std::string_view field, unit_name_field_t&
 
 // Passes the lines that are none of the types that matter on in the lane
 // (line_lane.h), up to the first line that is one: true with that line in
-// `line` and its type in `type`. Made once for each
-// form, so that the lane holds its classifier's first look inline.
-template <line_classifier classify_field>
+// `line` and its type in `type`. Made once for each form, so that the lane
+// holds its classifier's first look inline, and for lines held before a
+// unit and the others, so that the lane asks which only once.
+template <line_classifier classify_field, bool before_unit>
 bool read_past_other_lines_of_form(split_run& split, std::size_t field_end, source_line& line,
                                    line_type& type) {
   const line_destination sink = other_lines_sink(split);
-  const bool before_unit = split.driver.state == split_state::outside_unit;
   return read_past_lane(split, sink, line, [&](std::string_view text) {
     type = classify_field(field_of(text, field_end), split.unit_name);
-    if (type != line_type::other_line) return false;
-    if (before_unit) note_held_line(split.driver, text, split.unit_name.holds_statement);
+    if (type != line_type::other_line) {
+      if constexpr (before_unit) return false;
+      return steps_within_unit(split.driver, type, split.unit_name.kind);
+    }
+    if constexpr (before_unit) note_held_line(split.driver, text, split.unit_name.holds_statement);
     return true;
   });
+}
+
+template <line_classifier classify_field>
+bool read_past_other_lines_in_state(split_run& split, std::size_t field_end, source_line& line,
+                                    line_type& type) {
+  return split.driver.state == split_state::outside_unit
+             ? read_past_other_lines_of_form<classify_field, true>(split, field_end, line, type)
+             : read_past_other_lines_of_form<classify_field, false>(split, field_end, line, type);
 }
 
 bool read_past_other_lines(split_run& split, std::size_t field_end, source_line& line,
                            line_type& type) {
   return cmd_options.free_form
-             ? read_past_other_lines_of_form<classify_line_free>(split, field_end, line, type)
-             : read_past_other_lines_of_form<classify_line_fixed>(split, field_end, line, type);
+             ? read_past_other_lines_in_state<classify_line_free>(split, field_end, line, type)
+             : read_past_other_lines_in_state<classify_line_fixed>(split, field_end, line, type);
 }
 
 // Every line of the input, then the end of the input. The loop over the

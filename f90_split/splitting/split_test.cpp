@@ -634,6 +634,54 @@ TEST_F(Split, ContainedUnitsDeeperThanTheKeptLevels) {
   EXPECT_EQ(output_.err(), "");
 }
 
+// Lines that only open or close a contained unit or an interface block
+// are counted on the way when they follow other lines in the read block,
+// and by a step of their own when a block begins with them. Small blocks of
+// several sizes put such lines at every place: each module still makes one
+// file that holds it whole.
+TEST_F(Split, NestedUnitsAndInterfaceBlocksWhereverTheReadBlockEnds) {
+  std::vector<std::string> modules;
+  std::string input;
+  for (int i = 0; i < 12; ++i) {
+    const std::string n = std::to_string(i);
+    modules.push_back("module m" + n +
+                      "\n"
+                      "  interface g\n"
+                      "    module procedure a\n"
+                      "    pure function f(x)\n"
+                      "      real :: x, f\n"
+                      "    end\n"  // any level's END: the interface body's only when it is counted
+                      "  end interface g\n"
+                      "contains\n"
+                      "  subroutine a\n"
+                      "  contains\n"
+                      "    integer function b()\n"
+                      "    end function b\n"
+                      "  end subroutine a\n"
+                      "end module m" +
+                      n + "\n");
+    input += modules.back();
+  }
+  for (const std::size_t block :
+       {line_reader::default_block, std::size_t{256}, std::size_t{263}, std::size_t{300}}) {
+    SCOPED_TRACE(::testing::Message() << "read block " << block);
+    testing::scratch_dir run_dir;
+    SetUp();
+    run_.emplace(block, held_store::default_memory_limit);
+    cmd_options.free_form = true;
+    split(input);
+    EXPECT_EQ(output_.err(), "");
+    std::vector<std::string> expected_files;
+    for (std::size_t i = 0; i < modules.size(); ++i) {
+      const std::string file = "m" + std::to_string(i) + ".f90";
+      expected_files.push_back(file);
+      EXPECT_EQ(testing::read_file(file), modules[i]) << file;
+    }
+    std::sort(expected_files.begin(), expected_files.end());
+    EXPECT_EQ(testing::files_made(), expected_files);
+  }
+}
+
 // Lines that join a file follow that file's -e selection.
 TEST_F(Split, JoinedLinesFollowTheSelectionOfTheFileTheyJoin) {
   const std::string stub =
