@@ -24,6 +24,10 @@ import shutil
 import subprocess
 import sys
 
+# The golden runner's readers of a case and of a directory tree, shared.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "golden"))
+from run_case import read_args, read_bytes, snapshot  # pylint: disable=wrong-import-position
+
 READ_BLOCKS = [256, 1000, 4096, 65536, None]  # None: kerfit's own
 HELD_MEMORIES = [1, 100, None]
 RUN_TIMEOUT = 120  # seconds
@@ -190,8 +194,6 @@ def targeted_cases():
 # ---------------------------------------------------------------- cases on disk
 
 def golden_cases(tests_dir):
-    sys.path.insert(0, os.path.join(tests_dir, "golden"))
-    from run_case import read_args, read_bytes  # pylint: disable=import-outside-toplevel
     root = os.path.join(tests_dir, "golden", "cases")
     cases = []
     for name in sorted(os.listdir(root)):
@@ -226,20 +228,6 @@ def realcode_cases(tests_dir):
 
 
 # ---------------------------------------------------------------- runs
-
-def snapshot(root):
-    files = {}
-    for dirpath, dirnames, filenames in os.walk(root):
-        for name in filenames + [d for d in dirnames if os.path.islink(os.path.join(dirpath, d))]:
-            path = os.path.join(dirpath, name)
-            rel = os.path.relpath(path, root)
-            if os.path.islink(path):
-                files[rel] = ("link", os.readlink(path))
-            else:
-                with open(path, "rb") as f:
-                    files[rel] = f.read()
-    return files
-
 
 def run(kerfit, case, scratch, block, held):
     """One run of the case: (status, stdout, stderr, files made or changed,
