@@ -113,6 +113,14 @@ struct unit_name_field_t {
   // fixed form column 1 holds no comment mark. A label alone or a continuation
   // line is a statement. The driver notes it of the lines it holds.
   bool holds_statement = false;
+  // What each classification does first, so that a line hands back only
+  // what it sets itself.
+  void clear_for_line() {
+    len = 0;
+    kind = unit_kind::none;
+    flags = {};
+    holds_statement = false;
+  }
   [[nodiscard]] std::string_view view() const {
     return {text.data(), static_cast<std::size_t>(len)};
   }

@@ -282,9 +282,7 @@ line_type classify_line_fixed_from(std::string_view line, unit_name_field_t& nam
 }
 
 line_type classify_line_fixed_unscreened(std::string_view line, unit_name_field_t& name) {
-  name.flags = {};
-  name.kind = unit_kind::none;
-  name.holds_statement = false;
+  name.clear_for_line();
   if (line.empty() || (is_marked_comment_fixed(line) && line[0] != '#'))
     return line_type::other_line;
   if (line[0] == '#') return classify_conditional_line(line, 0);

@@ -25,9 +25,7 @@ line_type classify_line_fixed_from(std::string_view line, unit_name_field_t& nam
 // Inline, since comment lines, often half of a fixed-form file, are decided
 // here at once by column 1.
 inline line_type classify_line_fixed(std::string_view line, unit_name_field_t& name) {
-  name.kind = unit_kind::none;
-  name.flags = {};
-  name.holds_statement = false;
+  name.clear_for_line();
   if (line.empty() || (is_marked_comment_fixed(line) && line[0] != '#'))
     return line_type::other_line;
   return classify_line_fixed_from(line, name);

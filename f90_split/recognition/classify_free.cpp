@@ -350,10 +350,7 @@ line_type classify_line_free_from(std::string_view line, std::size_t pos, unit_n
 }
 
 line_type classify_line_free_unscreened(std::string_view line, unit_name_field_t& name) {
-  name.len = 0;
-  name.kind = unit_kind::none;
-  name.flags = {};
-  name.holds_statement = false;
+  name.clear_for_line();
   std::size_t pos = 0;
   skip_indentation(line, pos);
   if (pos >= line.size() || line[pos] == '!') return line_type::other_line;

@@ -29,10 +29,7 @@ line_type classify_line_free_from(std::string_view line, std::size_t pos, unit_n
 // and statements whose first three letters begin no keyword (assignments,
 // calls, control statements).
 inline line_type classify_line_free(std::string_view line, unit_name_field_t& name) {
-  name.len = 0;
-  name.kind = unit_kind::none;
-  name.flags = {};
-  name.holds_statement = false;
+  name.clear_for_line();
   std::size_t pos = 0;
   // A NUL byte in the text is a character like any other, so the position
   // is tested, not the character returned.
