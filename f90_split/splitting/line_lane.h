@@ -12,9 +12,10 @@
 
 namespace kerfit {
 
-// Reads lines for the lane bound for `sink` (`none`: the lines are dropped)
-// while `passes(text)` says a line, terminator left out, is one for it: each such line joins the
-// run in hand and is counted in the input's `line_number` (and in `held_count` when held).
+// Reads lines for the lane bound for `sink` (`nowhere`: the lines are
+// dropped) while `passes(text)` says a line, terminator left out, is one for
+// it: each such line joins the run in hand and is counted in the input's
+// `line_number` (and in `held_count` when held).
 // True when a line that does not pass ended the lane: it is in `line`, read
 // and counted as read_one_line reads it. False when the lane ran out of
 // whole lines in the read block, or could not start: the run in hand is

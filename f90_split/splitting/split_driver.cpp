@@ -217,6 +217,9 @@ inline void note_held_line(driver_state& driver, std::string_view text, bool hol
   if (!driver.held_text && !is_blank_text(text)) driver.held_text = true;
 }
 
+// The held lines went into a file: what was noted of them goes with them.
+void clear_held_notes(driver_state& driver) { driver.held_statement = driver.held_text = false; }
+
 split_failure hold(split_run& split, const source_line& line, line_destination& rest) {
   rest = line_destination::held;
   if (const split_failure failure = buffer_line(split, line); failed(failure)) return failure;
@@ -226,7 +229,7 @@ split_failure hold(split_run& split, const source_line& line, line_destination& 
 
 split_failure end_unit_written(split_run& split) {
   if (const split_failure failure = park_out_file(split); failed(failure)) return failure;
-  split.driver.held_statement = split.driver.held_text = false;
+  clear_held_notes(split.driver);
   return split_failure::none;
 }
 
@@ -256,7 +259,7 @@ split_failure start_unit(split_run& split, const source_line& line, line_destina
   if (failed(started)) return started;
   if (const split_failure failure = write(split, line, rest); failed(failure)) return failure;
   open_unit(split);
-  split.driver.held_statement = split.driver.held_text = false;
+  clear_held_notes(split.driver);
   return split_failure::none;
 }
 
@@ -289,7 +292,7 @@ split_failure contains_outside_unit(split_run& split, const source_line& line,
   open_unit(split);
   // Its kind is not known, so any END may end it; its CONTAINS is this line.
   split.driver.levels[0] = open_level{unit_kind::none, true};
-  split.driver.held_statement = split.driver.held_text = false;
+  clear_held_notes(split.driver);
   return split_failure::none;
 }
 
