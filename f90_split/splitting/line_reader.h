@@ -6,9 +6,11 @@
 // block arrives in pieces, each but the last marked `line_end::more`.
 //
 // A regular file is read ahead: while the caller works through one block, a
-// second thread reads the next stretch of the file into a second buffer.
+// second thread reads the next stretch of the file into a second buffer,
+// and classifies each whole line of it with the classifier the caller gave.
 // The blocks the caller sees, and where they move, are the same either way;
-// only the waiting for the disk overlaps the work on the lines.
+// only the waiting for the disk, and the classifying of the lines that are
+// of no type that matters, overlaps the work on the lines.
 #pragma once
 
 #include <bit>
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <memory>
 
+#include "f90_split/f90_split.h"
 #include "f90_split/platform/worker_thread.h"
 #include "f90_split/splitting/file_layer.h"
 #include "f90_split/splitting/line_end_mask.h"
@@ -40,6 +43,22 @@ enum class read_mode : std::uint8_t {
   ahead_when_safe,  // the next stretch on a second thread meanwhile
 };
 
+// A line classifier of the split, and the statement field it is given: a
+// line's first `field_end` bytes, or all of a shorter line.
+struct line_classification {
+  line_type (*classify)(std::string_view field, unit_name_field_t& unit_name) = nullptr;
+  std::size_t field_end = 0;
+};
+
+// Which lines the lane offers to its caller's test.
+enum class lane_offers : std::uint8_t {
+  every_line,
+  // Only the lines that the reading ahead did not find to be `other_line`;
+  // the others pass without a word. Where nothing was read ahead (a small
+  // file, standard input, no thread) every line is offered.
+  lines_to_classify,
+};
+
 class line_reader {
  public:
   static constexpr std::size_t default_block = std::size_t{256} * 1024;
@@ -53,8 +72,9 @@ class line_reader {
   // Starts over on `in`: nothing read yet, previous terminator LF. Reading
   // ahead, if it was under way, stops first; it starts again when `in` is a
   // regular file larger than a block (or of no stated size) and a thread can
-  // be had.
-  void reset(input_file* in);
+  // be had. The lines read ahead are classified with `classification`, when
+  // it names a classifier.
+  void reset(input_file* in, line_classification classification = {});
 
   // Stops the reading ahead, before the input given at the last `reset` is
   // closed: what was read may still come, then reading fails, as it does on
@@ -85,22 +105,40 @@ class line_reader {
     return result;
   }
 
-  // A lane for the lines that need nothing but passing on: hands the text of
-  // each whole line that the block holds from here, one by one, to `take` (a
-  // callable taking a `std::string_view`, the terminator left out), while it
-  // returns true. True when it returned false: that line is handed out in
-  // `line`, as `next` would have handed it out. False when the block's lines
-  // ran out first, or the next piece goes on a longer line: `next` reads on.
-  // The lines taken lie one after the other, up to `unread()`.
-  template <typename Take>
-  [[nodiscard]] bool next_unless_taken(source_line& line, Take&& take) {
+  // A lane for the lines that need nothing but passing on: offers the text
+  // of each whole line that the block holds from here, one by one, to
+  // `take` (a callable taking a `std::string_view`, the terminator left
+  // out), while it returns true; with `lines_to_classify`, the lines found
+  // to be `other_line` while read ahead pass without an offer. `passed`
+  // counts the lines passed, offered or not. True when `take` returned
+  // false: that line is handed out in `line`, as `next` would have handed it
+  // out. False when the block's lines ran out first, or the next piece goes
+  // on a longer line: `next` reads on. The lines passed lie one after the
+  // other, up to `unread()`.
+  template <lane_offers offers = lane_offers::every_line, typename Take>
+  [[nodiscard]] bool next_unless_taken(source_line& line, std::int64_t& passed, Take&& take) {
+    passed = 0;
     if (in_line_) return false;
     // The reader's place stays in registers while the lane runs.
     std::uint64_t ends = ends_;
     std::size_t scanned = scanned_;
     std::size_t start = start_;
+    std::int64_t count = 0;
     bool handed_out = false;
     while (next_line_end(ends, scanned)) {
+      if constexpr (offers == lane_offers::lines_to_classify) {
+        // The lines before the first one to classify go at once.
+        const std::uint64_t to_classify = ends & lines_to_classify(scanned);
+        const std::uint64_t other = ends & ~to_classify & (to_classify - 1);
+        if (other != 0) {
+          // A bit at a time: a mask holds a line or two, and the machine's
+          // own count is not to be assumed.
+          for (std::uint64_t bits = other; bits != 0; bits &= bits - 1) ++count;
+          start = scanned - static_cast<std::size_t>(std::countl_zero(other));  // past its last LF
+          ends ^= other;
+          if (ends == 0) continue;
+        }
+      }
       const std::size_t lf = take_line_end(ends, scanned);
       const char* const begin = data_ + start;
       // The text, without a CR before the LF, which belongs to the
@@ -115,6 +153,7 @@ class line_reader {
         handed_out = true;
         break;
       }
+      ++count;
     }
     // The terminator of the last line handed out, told once at the end
     // rather than kept on every line: the lane's last line ends in CRLF when
@@ -128,6 +167,7 @@ class line_reader {
     ends_ = ends;
     scanned_ = scanned;
     start_ = start;
+    passed = count;
     return handed_out;
   }
 
@@ -154,6 +194,16 @@ class line_reader {
       scanned += line_end_mask_width;
     }
     return true;
+  }
+
+  // Of the 64 bytes before `scanned`, as a mask's bits: the LFs of the lines
+  // to classify. Only an LF's bit means anything.
+  [[nodiscard]] std::uint64_t lines_to_classify(std::size_t scanned) const {
+    const std::size_t first = scanned - line_end_mask_width;
+    const std::size_t word = first / 64;
+    const std::size_t shift = first % 64;
+    // Two shifts for the high word, so that none is by 64.
+    return (to_classify_[word] >> shift) | ((to_classify_[word + 1] << 1) << (63 - shift));
   }
 
   // The offset of that LF, which is then handed out.
@@ -206,6 +256,7 @@ class line_reader {
   void take_stretch();
   void post_stretch();
   static void read_stretch(void* context);  // on the worker thread
+  void classify_stretch();                  // on the worker thread
 
   // Whether a stretch read ahead ended the input.
   enum class stretch_end : std::uint8_t {
@@ -217,10 +268,22 @@ class line_reader {
   // Two buffers, the second only once a file is read ahead. Each has room
   // for a block's unread tail in front of a stretch of `capacity_` bytes,
   // and for the 63 bytes that the last mask of a block reads past its end.
-  std::unique_ptr<char[]> buffers_[2];
+  std::unique_ptr<char[]> owners_[2];
+  char* buffers_[2] = {nullptr, nullptr};  // each on a cache line, in `owners_`
   char* data_;             // the one the lines are handed out from
   char* spare_ = nullptr;  // the one the worker fills
+  // For each buffer, a bit for each of its bytes: at an LF, set unless the
+  // line it ends is sure to be `other_line`. Every bit is set but those the
+  // worker clears in the stretch part (classify_stretch), so a line that was
+  // not classified there is always offered.
+  std::unique_ptr<std::uint64_t[]> classify_bits_[2];
+  std::uint64_t* to_classify_;               // `data_`'s
+  std::uint64_t* spare_to_classify_ = nullptr;  // `spare_`'s
   std::size_t capacity_;
+  std::size_t stretch_offset_;  // of a buffer's stretch part: `capacity_`, on a cache line
+  [[nodiscard]] std::size_t buffer_size() const {
+    return stretch_offset_ + capacity_ + line_end_mask_width;
+  }
   std::size_t start_ = 0;   // first unread byte
   std::size_t end_ = 0;     // one past the last byte of the block
   std::size_t filled_ = 0;  // one past the last byte read; beyond `end_` when read ahead
@@ -235,6 +298,7 @@ class line_reader {
   line_end last_end_ = line_end::lf;
 
   read_mode mode_;
+  line_classification classification_;  // of the lines read ahead
   bool ahead_ = false;                         // this input is read ahead
   bool stretch_posted_ = false;                // the worker fills (or has filled) `spare_`
   stretch_end input_end_ = stretch_end::more;  // of the last stretch taken

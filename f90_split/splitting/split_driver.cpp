@@ -478,18 +478,22 @@ line_destination other_lines_sink(const split_run& split) {
   return holds_unselected_lines(split) ? line_destination::held : line_destination::nowhere;
 }
 
-using line_classifier = line_type (*)(std::string_view field, unit_name_field_t& unit_name);
+using line_classifier = decltype(line_classification::classify);
 
 // Passes the lines that are none of the types that matter on in the lane
 // (line_lane.h), up to the first line that is one: true with that line in
 // `line` and its type in `type`. Made once for each form, so that the lane
 // holds its classifier's first look inline, and for lines held before a
-// unit and the others, so that the lane asks which only once.
+// unit and the others, so that the lane asks which only once. Inside a unit
+// every `other_line` passes, so the lines found to be such as they were read
+// ahead are not classified again; before a unit each is noted.
 template <line_classifier classify_field, bool before_unit>
 bool read_past_other_lines_of_form(split_run& split, std::size_t field_end, source_line& line,
                                    line_type& type) {
   const line_destination sink = other_lines_sink(split);
-  return read_past_lane(split, sink, line, [&](std::string_view text) {
+  constexpr lane_offers offers =
+      before_unit ? lane_offers::every_line : lane_offers::lines_to_classify;
+  return read_past_lane<offers>(split, sink, line, [&](std::string_view text) {
     type = classify_field(field_of(text, field_end), split.unit_name);
     if (type != line_type::other_line) {
       if constexpr (before_unit) return false;
