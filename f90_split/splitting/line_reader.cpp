@@ -41,11 +41,12 @@ char* aligned_buffer(std::unique_ptr<char[]>& owner, std::size_t size) {
 // that a mask may read, and a word more for the second word of a mask's bits.
 std::size_t classify_words(std::size_t size) { return (size + line_end_mask_width) / 64 + 2; }
 
-std::unique_ptr<std::uint64_t[]> all_bits_set(std::size_t words, const std::nothrow_t& tag) {
-  std::unique_ptr<std::uint64_t[]> bits(new (tag) std::uint64_t[words]);
-  if (bits) std::fill_n(bits.get(), words, ~std::uint64_t{0});
-  return bits;
+// The code of a line's type and kind in `line_tables::found`: never 0.
+constexpr std::uint8_t found_code(line_type type, unit_kind kind) {
+  return static_cast<std::uint8_t>(static_cast<unsigned>(type) << 4 | static_cast<unsigned>(kind));
 }
+static_assert(static_cast<unsigned>(line_type::conditional_end) < 16 &&
+              static_cast<unsigned>(unit_kind::block_data) < 16);
 
 }  // namespace
 
@@ -60,9 +61,23 @@ line_reader::line_reader(std::size_t block, read_mode mode)
   buffers_[0] = aligned_buffer(owners_[0], buffer_size());
   if (buffers_[0] == nullptr) throw std::bad_alloc();
   data_ = buffers_[0];
-  classify_bits_[0] = all_bits_set(classify_words(buffer_size()), std::nothrow);
-  if (!classify_bits_[0]) throw std::bad_alloc();
-  to_classify_ = classify_bits_[0].get();
+  if (!tables_[0].allocate(buffer_size())) throw std::bad_alloc();
+  in_use_ = &tables_[0];
+}
+
+bool line_reader::line_tables::allocate(std::size_t buffer_size) {
+  if (found) return true;
+  const std::size_t words = classify_words(buffer_size);
+  to_classify.reset(new (std::nothrow) std::uint64_t[words]);
+  line_ends.reset(new (std::nothrow) std::uint64_t[words]);
+  ends_before.reset(new (std::nothrow) std::uint32_t[words]);
+  found.reset(new (std::nothrow) std::uint8_t[buffer_size]());
+  if (!to_classify || !line_ends || !ends_before || !found) {
+    found.reset();
+    return false;
+  }
+  std::fill_n(to_classify.get(), words, ~std::uint64_t{0});
+  return true;
 }
 
 line_reader::~line_reader() { stop_reading_ahead(); }
@@ -71,6 +86,7 @@ void line_reader::reset(input_file* in, line_classification classification) {
   stop_reading_ahead();
   in_ = in;
   classification_ = classification;
+  classified_from_ = npos;
   start_ = end_ = filled_ = 0;
   ends_ = 0;
   scanned_ = 0;
@@ -203,13 +219,13 @@ bool line_reader::start_reading_ahead() {
   // Without the memory for a second buffer, or a thread, the file is read
   // as any other input is.
   if (buffers_[1] == nullptr) buffers_[1] = aligned_buffer(owners_[1], buffer_size());
-  if (!classify_bits_[1]) classify_bits_[1] = all_bits_set(classify_words(buffer_size()), std::nothrow);
-  if (buffers_[1] == nullptr || !classify_bits_[1] || !worker_.start()) return false;
+  if (buffers_[1] == nullptr || !tables_[1].allocate(buffer_size()) || !worker_.start())
+    return false;
   // The views handed out from the current buffer stay valid until the first
   // `block_moves`: the first stretch goes to the other one.
   const int other = data_ == buffers_[0] ? 1 : 0;
   spare_ = buffers_[other];
-  spare_to_classify_ = classify_bits_[other].get();
+  spare_in_use_ = &tables_[other];
   input_end_ = stretch_end::more;
   post_stretch();
   return true;
@@ -238,14 +254,17 @@ void line_reader::take_stretch() {
   const std::size_t unread = filled_ - start_;
   const std::size_t new_start = stretch_offset_ - unread;
   std::memcpy(spare_ + new_start, data_ + start_, unread);
-  // Those lines were not classified in their new place.
-  std::fill(spare_to_classify_ + new_start / 64, spare_to_classify_ + stretch_offset_ / 64 + 1,
-            ~std::uint64_t{0});
+  // Those lines were not classified in their new place: each is offered.
+  std::fill(spare_in_use_->to_classify.get() + new_start / 64,
+            spare_in_use_->to_classify.get() + stretch_offset_ / 64, ~std::uint64_t{0});
+  std::fill(spare_in_use_->found.get() + new_start, spare_in_use_->found.get() + stretch_offset_,
+            std::uint8_t{0});
   end_ = new_start + (end_ - start_);
   start_ = new_start;
   filled_ = stretch_offset_ + stretch_size_;
   std::swap(data_, spare_);
-  std::swap(to_classify_, spare_to_classify_);
+  std::swap(in_use_, spare_in_use_);
+  classified_from_ = classification_.classify != nullptr ? stretch_offset_ : npos;
   input_end_ = stretch_end_;
   if (input_end_ == stretch_end::more) {
     post_stretch();
@@ -272,39 +291,50 @@ void line_reader::read_stretch(void* context) {
   if (reader.classification_.classify != nullptr) reader.classify_stretch();
 }
 
-// Each line that begins and ends in the stretch is classified, and its LF's
-// bit cleared when it is `other_line`. The stretch's first line began before
-// it, wherever the caller's block then was: its bit is set.
+// Each line that begins and ends in the stretch is classified; the tables
+// (line_tables) are written for the whole stretch, a word at a time. The
+// stretch's first line began before it, wherever the caller's block then
+// was: it is one to classify, and was not classified here.
 void line_reader::classify_stretch() {
   const char* const stretch = stretch_at_;
   const std::size_t size = stretch_size_;
-  std::uint64_t* const bits = spare_to_classify_;
-  const auto mark = [bits, offset = stretch_offset_](std::size_t at, bool to_classify) {
-    const std::size_t bit = offset + at;
-    const std::uint64_t one = std::uint64_t{1} << (bit % 64);
-    bits[bit / 64] = to_classify ? bits[bit / 64] | one : bits[bit / 64] & ~one;
-  };
+  line_tables& tables = *spare_in_use_;
+  const std::size_t first_word = stretch_offset_ / 64;
+  std::uint8_t* const found = tables.found.get() + stretch_offset_;
   unit_name_field_t scratch;
   std::size_t line_start = 0;
   bool first = true;
-  for (std::size_t at = 0; at < size; at += line_end_mask_width) {
+  std::uint32_t ends_so_far = 0;
+  std::size_t word = first_word;
+  for (std::size_t at = 0; at < size; at += line_end_mask_width, ++word) {
     std::uint64_t ends = line_end_mask(stretch + at);
     if (size - at < line_end_mask_width) ends &= (std::uint64_t{1} << (size - at)) - 1;
+    tables.line_ends[word] = ends;
+    tables.ends_before[word] = ends_so_far;
+    std::uint64_t to_classify = 0;
     for (; ends != 0; ends &= ends - 1) {
-      const std::size_t lf = at + static_cast<std::size_t>(std::countr_zero(ends));
-      bool to_classify = true;
+      const auto bit = static_cast<std::size_t>(std::countr_zero(ends));
+      const std::size_t lf = at + bit;
+      ++ends_so_far;
+      std::uint8_t code = 0;  // not classified here
       if (!first) {
         std::size_t len = lf - line_start;
         if (len > 0 && stretch[line_start + len - 1] == '\r') --len;
         const std::string_view text(stretch + line_start, len);
-        const std::string_view field = text.substr(0, std::min(len, classification_.field_end));
-        to_classify = classification_.classify(field, scratch) != line_type::other_line;
+        const line_type type =
+            classification_.classify(text.substr(0, classification_.field_end), scratch);
+        code = type == line_type::other_line ? 0 : found_code(type, scratch.kind);
       }
-      mark(lf, to_classify);
+      if (first || code != 0) to_classify |= std::uint64_t{1} << bit;
+      found[lf] = code;
       first = false;
       line_start = lf + 1;
     }
+    tables.to_classify[word] = to_classify;
   }
+  // The count at the stretch's end, where a block may end.
+  tables.line_ends[word] = 0;
+  tables.ends_before[word] = ends_so_far;
 }
 
 }  // namespace kerfit

@@ -50,6 +50,15 @@ struct line_classification {
   std::size_t field_end = 0;
 };
 
+// What the reading ahead found of a line the lane offers: its type and the
+// kind that its unit statement or END names; not `known` where the line was
+// not classified there, nor anywhere when every line is offered.
+struct line_found {
+  bool known = false;
+  line_type type = line_type::other_line;
+  unit_kind kind = unit_kind::none;
+};
+
 // Which lines the lane offers to its caller's test.
 enum class lane_offers : std::uint8_t {
   every_line,
@@ -108,8 +117,9 @@ class line_reader {
   // A lane for the lines that need nothing but passing on: offers the text
   // of each whole line that the block holds from here, one by one, to
   // `take` (a callable taking a `std::string_view`, the terminator left
-  // out), while it returns true; with `lines_to_classify`, the lines found
-  // to be `other_line` while read ahead pass without an offer. `passed`
+  // out, and a `line_found`), while it returns true; with
+  // `lines_to_classify`, the lines found to be `other_line` while read ahead
+  // pass without an offer, and the others come with what was found. `passed`
   // counts the lines passed, offered or not. True when `take` returned
   // false: that line is handed out in `line`, as `next` would have handed it
   // out. False when the block's lines ran out first, or the next piece goes
@@ -127,13 +137,18 @@ class line_reader {
     bool handed_out = false;
     while (next_line_end(ends, scanned)) {
       if constexpr (offers == lane_offers::lines_to_classify) {
+        if (start >= classified_from_) {
+          // From here the worker's tables say where the lines are.
+          handed_out = next_unless_taken_by_tables(line, start, count, take);
+          ends = 0;
+          scanned = start;
+          break;
+        }
         // The lines before the first one to classify go at once.
         const std::uint64_t to_classify = ends & lines_to_classify(scanned);
         const std::uint64_t other = ends & ~to_classify & (to_classify - 1);
         if (other != 0) {
-          // A bit at a time: a mask holds a line or two, and the machine's
-          // own count is not to be assumed.
-          for (std::uint64_t bits = other; bits != 0; bits &= bits - 1) ++count;
+          count += bit_count(other);
           start = scanned - static_cast<std::size_t>(std::countl_zero(other));  // past its last LF
           ends ^= other;
           if (ends == 0) continue;
@@ -146,7 +161,9 @@ class line_reader {
       std::size_t len = lf - start;
       if (len > 0 && begin[len - 1] == '\r') --len;
       start = lf + 1;
-      if (!take(std::string_view(begin, len))) {
+      line_found found;
+      if constexpr (offers == lane_offers::lines_to_classify) found = found_at(lf);
+      if (!take(std::string_view(begin, len), found)) {
         // Made again rather than kept: keeping the line whole across the
         // test costs the loop registers on every line.
         line = whole_line(begin, static_cast<std::size_t>(data_ + start - begin));
@@ -169,6 +186,87 @@ class line_reader {
     start_ = start;
     passed = count;
     return handed_out;
+  }
+
+  // The lane where the worker's tables hold: from one line to classify to
+  // the next, with the lines between counted from the tables. `start` and
+  // `count` as in next_unless_taken.
+  template <typename Take>
+  [[nodiscard]] bool next_unless_taken_by_tables(source_line& line, std::size_t& start,
+                                                 std::int64_t& count, Take& take) {
+    for (;;) {
+      const std::size_t lf = next_to_classify(start);
+      if (lf >= end_) {
+        // Every line left in the block passes.
+        const std::size_t past = past_last_line_end(start, end_);
+        count += line_ends_between(start, past);
+        start = past;
+        return false;
+      }
+      const std::size_t begins = past_last_line_end(start, lf);
+      count += line_ends_between(start, begins);
+      const char* const begin = data_ + begins;
+      std::size_t len = lf - begins;
+      if (len > 0 && begin[len - 1] == '\r') --len;
+      start = lf + 1;
+      if (!take(std::string_view(begin, len), found_at(lf))) {
+        line = whole_line(begin, lf + 1 - begins);
+        return true;
+      }
+      ++count;
+    }
+  }
+
+  // The first LF at or after `from` of a line to classify; `end_` or beyond
+  // when the block has none.
+  [[nodiscard]] std::size_t next_to_classify(std::size_t from) const {
+    const std::uint64_t* const bits = in_use_->to_classify.get();
+    std::size_t word = from / 64;
+    std::uint64_t found = bits[word] & (~std::uint64_t{0} << (from % 64));
+    while (found == 0) {
+      if (++word * 64 >= end_) return end_;
+      found = bits[word];
+    }
+    return word * 64 + static_cast<std::size_t>(std::countr_zero(found));
+  }
+
+  // Just past the last LF in [from, to), or `from` when there is none.
+  [[nodiscard]] std::size_t past_last_line_end(std::size_t from, std::size_t to) const {
+    if (to == from) return from;
+    const std::uint64_t* const ends = in_use_->line_ends.get();
+    const std::size_t first = from / 64;
+    std::size_t word = (to - 1) / 64;
+    std::uint64_t found = ends[word] & low_bits(to - word * 64);
+    for (;;) {
+      if (word == first) found &= ~low_bits(from % 64);
+      if (found != 0)
+        return word * 64 + 64 - static_cast<std::size_t>(std::countl_zero(found));
+      if (word == first) return from;
+      found = ends[--word];
+    }
+  }
+
+  // The LFs in [from, to).
+  [[nodiscard]] std::int64_t line_ends_between(std::size_t from, std::size_t to) const {
+    return line_ends_before(to) - line_ends_before(from);
+  }
+  [[nodiscard]] std::int64_t line_ends_before(std::size_t at) const {
+    const std::size_t word = at / 64;
+    return static_cast<std::int64_t>(in_use_->ends_before[word]) +
+           bit_count(in_use_->line_ends[word] & low_bits(at % 64));
+  }
+
+  // The bits below bit `n`, n in [0, 64].
+  static std::uint64_t low_bits(std::size_t n) {
+    return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+  }
+
+  // The set bits of `bits`, without assuming the machine's own count.
+  static std::int64_t bit_count(std::uint64_t bits) {
+    bits -= (bits >> 1) & 0x5555555555555555u;
+    bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<std::int64_t>((bits * 0x0101010101010101u) >> 56);
   }
 
   // The first byte not handed out yet.
@@ -203,7 +301,16 @@ class line_reader {
     const std::size_t word = first / 64;
     const std::size_t shift = first % 64;
     // Two shifts for the high word, so that none is by 64.
-    return (to_classify_[word] >> shift) | ((to_classify_[word + 1] << 1) << (63 - shift));
+    const std::uint64_t* const bits = in_use_->to_classify.get();
+    return (bits[word] >> shift) | ((bits[word + 1] << 1) << (63 - shift));
+  }
+
+  // What the reading ahead found of the line whose LF is at `lf`, one of
+  // those to classify.
+  [[nodiscard]] line_found found_at(std::size_t lf) const {
+    const std::uint8_t code = in_use_->found[lf];
+    if (code == 0) return {};
+    return {true, static_cast<line_type>(code >> 4), static_cast<unit_kind>(code & 15)};
   }
 
   // The offset of that LF, which is then handed out.
@@ -272,13 +379,30 @@ class line_reader {
   char* buffers_[2] = {nullptr, nullptr};  // each on a cache line, in `owners_`
   char* data_;             // the one the lines are handed out from
   char* spare_ = nullptr;  // the one the worker fills
-  // For each buffer, a bit for each of its bytes: at an LF, set unless the
-  // line it ends is sure to be `other_line`. Every bit is set but those the
-  // worker clears in the stretch part (classify_stretch), so a line that was
-  // not classified there is always offered.
-  std::unique_ptr<std::uint64_t[]> classify_bits_[2];
-  std::uint64_t* to_classify_;               // `data_`'s
-  std::uint64_t* spare_to_classify_ = nullptr;  // `spare_`'s
+  // What the worker found of the lines of each buffer's stretch, for the
+  // lane; 64 bytes of the buffer to a word, bit i for the word's byte i.
+  struct line_tables {
+    // Set at the LF of each line to classify: of the stretch's first line
+    // and of every line not `other_line`. Every bit is set outside the
+    // stretch, where nothing was classified, so that every line there is
+    // offered.
+    std::unique_ptr<std::uint64_t[]> to_classify;
+    // In the stretch: its LFs, and how many of them stand before each word.
+    std::unique_ptr<std::uint64_t[]> line_ends;
+    std::unique_ptr<std::uint32_t[]> ends_before;
+    // A byte for each byte of the buffer: at the LF of a line to classify
+    // that was classified in the stretch, its type and kind (found_at); 0
+    // everywhere else.
+    std::unique_ptr<std::uint8_t[]> found;
+    [[nodiscard]] bool allocate(std::size_t buffer_size);
+  };
+  line_tables tables_[2];
+  line_tables* in_use_;             // `data_`'s
+  line_tables* spare_in_use_ = nullptr;  // `spare_`'s
+  // From here on, up to `filled_`, `data_`'s bytes are in a classified
+  // stretch; `npos` when none is.
+  std::size_t classified_from_ = npos;
+  static constexpr std::size_t npos = ~std::size_t{0};
   std::size_t capacity_;
   std::size_t stretch_offset_;  // of a buffer's stretch part: `capacity_`, on a cache line
   [[nodiscard]] std::size_t buffer_size() const {

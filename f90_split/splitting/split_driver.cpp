@@ -493,7 +493,16 @@ bool read_past_other_lines_of_form(split_run& split, std::size_t field_end, sour
   const line_destination sink = other_lines_sink(split);
   constexpr lane_offers offers =
       before_unit ? lane_offers::every_line : lane_offers::lines_to_classify;
-  return read_past_lane<offers>(split, sink, line, [&](std::string_view text) {
+  return read_past_lane<offers>(split, sink, line, [&](std::string_view text, line_found found) {
+    if constexpr (!before_unit) {
+      if (found.known) {
+        type = found.type;
+        if (steps_within_unit(split.driver, found.type, found.kind)) return true;
+        // The full step needs the whole of what the classifier gives.
+        (void)classify_field(field_of(text, field_end), split.unit_name);
+        return false;
+      }
+    }
     type = classify_field(field_of(text, field_end), split.unit_name);
     if (type != line_type::other_line) {
       if constexpr (before_unit) return false;
