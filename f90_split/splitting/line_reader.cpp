@@ -1,5 +1,8 @@
 #include "f90_split/splitting/line_reader.h"
 
+#include "f90_split/recognition/classify_fixed.h"
+#include "f90_split/recognition/classify_free.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -71,11 +74,12 @@ bool line_reader::line_tables::allocate(std::size_t buffer_size) {
   to_classify.reset(new (std::nothrow) std::uint64_t[words]);
   line_ends.reset(new (std::nothrow) std::uint64_t[words]);
   ends_before.reset(new (std::nothrow) std::uint32_t[words]);
-  found.reset(new (std::nothrow) std::uint8_t[buffer_size]());
+  found.reset(new (std::nothrow) std::uint8_t[buffer_size]);
   if (!to_classify || !line_ends || !ends_before || !found) {
     found.reset();
     return false;
   }
+  // The stretch's words are written with each stretch.
   std::fill_n(to_classify.get(), words, ~std::uint64_t{0});
   return true;
 }
@@ -257,8 +261,6 @@ void line_reader::take_stretch() {
   // Those lines were not classified in their new place: each is offered.
   std::fill(spare_in_use_->to_classify.get() + new_start / 64,
             spare_in_use_->to_classify.get() + stretch_offset_ / 64, ~std::uint64_t{0});
-  std::fill(spare_in_use_->found.get() + new_start, spare_in_use_->found.get() + stretch_offset_,
-            std::uint8_t{0});
   end_ = new_start + (end_ - start_);
   start_ = new_start;
   filled_ = stretch_offset_ + stretch_size_;
@@ -288,14 +290,28 @@ void line_reader::read_stretch(void* context) {
   }
   reader.stretch_size_ = got;
   reader.stretch_end_ = end;
-  if (reader.classification_.classify != nullptr) reader.classify_stretch();
+  // The split's own classifiers are called directly, so that their first
+  // look, which decides most lines, is inline here as it is in the split.
+  const auto classify = reader.classification_.classify;
+  if (classify == classify_line_free) {
+    reader.classify_stretch([](std::string_view field, unit_name_field_t& unit_name) {
+      return classify_line_free(field, unit_name);
+    });
+  } else if (classify == classify_line_fixed) {
+    reader.classify_stretch([](std::string_view field, unit_name_field_t& unit_name) {
+      return classify_line_fixed(field, unit_name);
+    });
+  } else if (classify != nullptr) {
+    reader.classify_stretch(classify);
+  }
 }
 
 // Each line that begins and ends in the stretch is classified; the tables
 // (line_tables) are written for the whole stretch, a word at a time. The
 // stretch's first line began before it, wherever the caller's block then
 // was: it is one to classify, and was not classified here.
-void line_reader::classify_stretch() {
+template <typename Classify>
+void line_reader::classify_stretch(const Classify& classify) {
   const char* const stretch = stretch_at_;
   const std::size_t size = stretch_size_;
   line_tables& tables = *spare_in_use_;
@@ -321,12 +337,13 @@ void line_reader::classify_stretch() {
         std::size_t len = lf - line_start;
         if (len > 0 && stretch[line_start + len - 1] == '\r') --len;
         const std::string_view text(stretch + line_start, len);
-        const line_type type =
-            classification_.classify(text.substr(0, classification_.field_end), scratch);
+        const line_type type = classify(text.substr(0, classification_.field_end), scratch);
         code = type == line_type::other_line ? 0 : found_code(type, scratch.kind);
       }
-      if (first || code != 0) to_classify |= std::uint64_t{1} << bit;
-      found[lf] = code;
+      if (first || code != 0) {
+        to_classify |= std::uint64_t{1} << bit;
+        found[lf] = code;
+      }
       first = false;
       line_start = lf + 1;
     }

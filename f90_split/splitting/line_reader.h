@@ -189,32 +189,34 @@ class line_reader {
   }
 
   // The lane where the worker's tables hold: from one line to classify to
-  // the next, with the lines between counted from the tables. `start` and
-  // `count` as in next_unless_taken.
+  // the next. `start` and `count` as in next_unless_taken; every LF between
+  // where this lane begins and where it ends is a line passed, but for the
+  // line handed out, and they are counted from the tables once, at the end.
   template <typename Take>
   [[nodiscard]] bool next_unless_taken_by_tables(source_line& line, std::size_t& start,
                                                  std::int64_t& count, Take& take) {
+    const std::size_t begins_at = start;
+    bool handed_out = false;
     for (;;) {
       const std::size_t lf = next_to_classify(start);
       if (lf >= end_) {
         // Every line left in the block passes.
-        const std::size_t past = past_last_line_end(start, end_);
-        count += line_ends_between(start, past);
-        start = past;
-        return false;
+        start = past_last_line_end(start, end_);
+        break;
       }
       const std::size_t begins = past_last_line_end(start, lf);
-      count += line_ends_between(start, begins);
       const char* const begin = data_ + begins;
       std::size_t len = lf - begins;
       if (len > 0 && begin[len - 1] == '\r') --len;
       start = lf + 1;
       if (!take(std::string_view(begin, len), found_at(lf))) {
         line = whole_line(begin, lf + 1 - begins);
-        return true;
+        handed_out = true;
+        break;
       }
-      ++count;
     }
+    count += line_ends_between(begins_at, start) - (handed_out ? 1 : 0);
+    return handed_out;
   }
 
   // The first LF at or after `from` of a line to classify; `end_` or beyond
@@ -308,6 +310,7 @@ class line_reader {
   // What the reading ahead found of the line whose LF is at `lf`, one of
   // those to classify.
   [[nodiscard]] line_found found_at(std::size_t lf) const {
+    if (lf < classified_from_) return {};
     const std::uint8_t code = in_use_->found[lf];
     if (code == 0) return {};
     return {true, static_cast<line_type>(code >> 4), static_cast<unit_kind>(code & 15)};
@@ -363,7 +366,8 @@ class line_reader {
   void take_stretch();
   void post_stretch();
   static void read_stretch(void* context);  // on the worker thread
-  void classify_stretch();                  // on the worker thread
+  template <typename Classify>
+  void classify_stretch(const Classify& classify);  // on the worker thread
 
   // Whether a stretch read ahead ended the input.
   enum class stretch_end : std::uint8_t {
@@ -390,9 +394,8 @@ class line_reader {
     // In the stretch: its LFs, and how many of them stand before each word.
     std::unique_ptr<std::uint64_t[]> line_ends;
     std::unique_ptr<std::uint32_t[]> ends_before;
-    // A byte for each byte of the buffer: at the LF of a line to classify
-    // that was classified in the stretch, its type and kind (found_at); 0
-    // everywhere else.
+    // A byte for each byte of the stretch: at the LF of a line to classify,
+    // its type and kind (found_at), or 0 where it was not classified.
     std::unique_ptr<std::uint8_t[]> found;
     [[nodiscard]] bool allocate(std::size_t buffer_size);
   };
