@@ -30,7 +30,9 @@ bool pays_to_read_ahead(const input_file& in, std::size_t block) {
 // stretch begins on one.
 constexpr std::size_t read_alignment = 64;
 
-std::size_t aligned_up(std::size_t n) { return (n + read_alignment - 1) / read_alignment * read_alignment; }
+std::size_t aligned_up(std::size_t n) {
+  return (n + read_alignment - 1) / read_alignment * read_alignment;
+}
 
 // A buffer of `size` bytes that begins on a cache line, and what owns it.
 char* aligned_buffer(std::unique_ptr<char[]>& owner, std::size_t size) {

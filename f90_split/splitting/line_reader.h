@@ -241,8 +241,7 @@ class line_reader {
     std::uint64_t found = ends[word] & low_bits(to - word * 64);
     for (;;) {
       if (word == first) found &= ~low_bits(from % 64);
-      if (found != 0)
-        return word * 64 + 64 - static_cast<std::size_t>(std::countl_zero(found));
+      if (found != 0) return word * 64 + 64 - static_cast<std::size_t>(std::countl_zero(found));
       if (word == first) return from;
       found = ends[--word];
     }
@@ -381,8 +380,8 @@ class line_reader {
   // and for the 63 bytes that the last mask of a block reads past its end.
   std::unique_ptr<char[]> owners_[2];
   char* buffers_[2] = {nullptr, nullptr};  // each on a cache line, in `owners_`
-  char* data_;             // the one the lines are handed out from
-  char* spare_ = nullptr;  // the one the worker fills
+  char* data_;                             // the one the lines are handed out from
+  char* spare_ = nullptr;                  // the one the worker fills
   // What the worker found of the lines of each buffer's stretch, for the
   // lane; 64 bytes of the buffer to a word, bit i for the word's byte i.
   struct line_tables {
@@ -400,7 +399,7 @@ class line_reader {
     [[nodiscard]] bool allocate(std::size_t buffer_size);
   };
   line_tables tables_[2];
-  line_tables* in_use_;             // `data_`'s
+  line_tables* in_use_;                  // `data_`'s
   line_tables* spare_in_use_ = nullptr;  // `spare_`'s
   // From here on, up to `filled_`, `data_`'s bytes are in a classified
   // stretch; `npos` when none is.
@@ -425,7 +424,7 @@ class line_reader {
   line_end last_end_ = line_end::lf;
 
   read_mode mode_;
-  line_classification classification_;  // of the lines read ahead
+  line_classification classification_;         // of the lines read ahead
   bool ahead_ = false;                         // this input is read ahead
   bool stretch_posted_ = false;                // the worker fills (or has filled) `spare_`
   stretch_end input_end_ = stretch_end::more;  // of the last stretch taken
