@@ -34,14 +34,6 @@ std::size_t aligned_up(std::size_t n) {
   return (n + read_alignment - 1) / read_alignment * read_alignment;
 }
 
-// A buffer of `size` bytes that begins on a cache line, and what owns it.
-char* aligned_buffer(std::unique_ptr<char[]>& owner, std::size_t size) {
-  owner.reset(new (std::nothrow) char[size + read_alignment]);
-  if (!owner) return nullptr;
-  const auto at = reinterpret_cast<std::uintptr_t>(owner.get());
-  return owner.get() + (aligned_up(at) - at);
-}
-
 // Bits for every byte of a buffer of `size` bytes, and the 64 past its end
 // that a mask may read, and a word more for the second word of a mask's bits.
 std::size_t classify_words(std::size_t size) { return (size + line_end_mask_width) / 64 + 2; }
@@ -63,26 +55,33 @@ line_reader::line_reader(std::size_t block, read_mode mode)
     : capacity_(std::max(block, smallest_block)),
       stretch_offset_(aligned_up(capacity_)),
       mode_(mode) {
-  buffers_[0] = aligned_buffer(owners_[0], buffer_size());
-  if (buffers_[0] == nullptr) throw std::bad_alloc();
+  if (!make_buffer(0)) throw std::bad_alloc();
   data_ = buffers_[0];
-  if (!tables_[0].allocate(buffer_size())) throw std::bad_alloc();
   in_use_ = &tables_[0];
 }
 
-bool line_reader::line_tables::allocate(std::size_t buffer_size) {
-  if (found) return true;
-  const std::size_t words = classify_words(buffer_size);
-  to_classify.reset(new (std::nothrow) std::uint64_t[words]);
-  line_ends.reset(new (std::nothrow) std::uint64_t[words]);
-  ends_before.reset(new (std::nothrow) std::uint32_t[words]);
-  found.reset(new (std::nothrow) std::uint8_t[buffer_size]);
-  if (!to_classify || !line_ends || !ends_before || !found) {
-    found.reset();
-    return false;
-  }
+// The buffer on a cache line, then the tables, each word table on one too.
+bool line_reader::make_buffer(std::size_t which) {
+  if (buffers_[which] != nullptr) return true;
+  const std::size_t size = aligned_up(buffer_size());
+  const std::size_t words = classify_words(buffer_size());
+  const std::size_t word_table = aligned_up(words * sizeof(std::uint64_t));
+  const std::size_t count_table = aligned_up(words * sizeof(std::uint32_t));
+  std::unique_ptr<char[]>& owner = owners_[which];
+  owner.reset(new (
+      std::nothrow) char[read_alignment + size + 2 * word_table + count_table + buffer_size()]);
+  if (!owner) return false;
+  const auto at = reinterpret_cast<std::uintptr_t>(owner.get());
+  char* const bytes = owner.get() + (aligned_up(at) - at);
+  line_tables& tables = tables_[which];
+  // The tables are plain integers, written before they are read.
+  tables.to_classify = reinterpret_cast<std::uint64_t*>(bytes + size);
+  tables.line_ends = reinterpret_cast<std::uint64_t*>(bytes + size + word_table);
+  tables.ends_before = reinterpret_cast<std::uint32_t*>(bytes + size + 2 * word_table);
+  tables.found = reinterpret_cast<std::uint8_t*>(bytes + size + 2 * word_table + count_table);
   // The stretch's words are written with each stretch.
-  std::fill_n(to_classify.get(), words, ~std::uint64_t{0});
+  std::fill_n(tables.to_classify, words, ~std::uint64_t{0});
+  buffers_[which] = bytes;
   return true;
 }
 
@@ -224,12 +223,10 @@ read_result line_reader::next_from_refill(source_line& line) {
 bool line_reader::start_reading_ahead() {
   // Without the memory for a second buffer, or a thread, the file is read
   // as any other input is.
-  if (buffers_[1] == nullptr) buffers_[1] = aligned_buffer(owners_[1], buffer_size());
-  if (buffers_[1] == nullptr || !tables_[1].allocate(buffer_size()) || !worker_.start())
-    return false;
+  if (!make_buffer(1) || !worker_.start()) return false;
   // The views handed out from the current buffer stay valid until the first
   // `block_moves`: the first stretch goes to the other one.
-  const int other = data_ == buffers_[0] ? 1 : 0;
+  const std::size_t other = data_ == buffers_[0] ? 1 : 0;
   spare_ = buffers_[other];
   spare_in_use_ = &tables_[other];
   input_end_ = stretch_end::more;
@@ -261,8 +258,8 @@ void line_reader::take_stretch() {
   const std::size_t new_start = stretch_offset_ - unread;
   std::memcpy(spare_ + new_start, data_ + start_, unread);
   // Those lines were not classified in their new place: each is offered.
-  std::fill(spare_in_use_->to_classify.get() + new_start / 64,
-            spare_in_use_->to_classify.get() + stretch_offset_ / 64, ~std::uint64_t{0});
+  std::fill(spare_in_use_->to_classify + new_start / 64,
+            spare_in_use_->to_classify + stretch_offset_ / 64, ~std::uint64_t{0});
   end_ = new_start + (end_ - start_);
   start_ = new_start;
   filled_ = stretch_offset_ + stretch_size_;
@@ -318,7 +315,7 @@ void line_reader::classify_stretch(const Classify& classify) {
   const std::size_t size = stretch_size_;
   line_tables& tables = *spare_in_use_;
   const std::size_t first_word = stretch_offset_ / 64;
-  std::uint8_t* const found = tables.found.get() + stretch_offset_;
+  std::uint8_t* const found = tables.found + stretch_offset_;
   unit_name_field_t scratch;
   std::size_t line_start = 0;
   bool first = true;

@@ -222,7 +222,7 @@ class line_reader {
   // The first LF at or after `from` of a line to classify; `end_` or beyond
   // when the block has none.
   [[nodiscard]] std::size_t next_to_classify(std::size_t from) const {
-    const std::uint64_t* const bits = in_use_->to_classify.get();
+    const std::uint64_t* const bits = in_use_->to_classify;
     std::size_t word = from / 64;
     std::uint64_t found = bits[word] & (~std::uint64_t{0} << (from % 64));
     while (found == 0) {
@@ -235,7 +235,7 @@ class line_reader {
   // Just past the last LF in [from, to), or `from` when there is none.
   [[nodiscard]] std::size_t past_last_line_end(std::size_t from, std::size_t to) const {
     if (to == from) return from;
-    const std::uint64_t* const ends = in_use_->line_ends.get();
+    const std::uint64_t* const ends = in_use_->line_ends;
     const std::size_t first = from / 64;
     std::size_t word = (to - 1) / 64;
     std::uint64_t found = ends[word] & low_bits(to - word * 64);
@@ -302,7 +302,7 @@ class line_reader {
     const std::size_t word = first / 64;
     const std::size_t shift = first % 64;
     // Two shifts for the high word, so that none is by 64.
-    const std::uint64_t* const bits = in_use_->to_classify.get();
+    const std::uint64_t* const bits = in_use_->to_classify;
     return (bits[word] >> shift) | ((bits[word + 1] << 1) << (63 - shift));
   }
 
@@ -375,29 +375,31 @@ class line_reader {
     failed,  // a read failed within it
   };
 
-  // Two buffers, the second only once a file is read ahead. Each has room
-  // for a block's unread tail in front of a stretch of `capacity_` bytes,
-  // and for the 63 bytes that the last mask of a block reads past its end.
-  std::unique_ptr<char[]> owners_[2];
-  char* buffers_[2] = {nullptr, nullptr};  // each on a cache line, in `owners_`
-  char* data_;                             // the one the lines are handed out from
-  char* spare_ = nullptr;                  // the one the worker fills
-  // What the worker found of the lines of each buffer's stretch, for the
-  // lane; 64 bytes of the buffer to a word, bit i for the word's byte i.
+  // What the worker found of the lines of a buffer's stretch, for the lane;
+  // 64 bytes of the buffer to a word, bit i for the word's byte i.
   struct line_tables {
     // Set at the LF of each line to classify: of the stretch's first line
     // and of every line not `other_line`. Every bit is set outside the
     // stretch, where nothing was classified, so that every line there is
     // offered.
-    std::unique_ptr<std::uint64_t[]> to_classify;
+    std::uint64_t* to_classify = nullptr;
     // In the stretch: its LFs, and how many of them stand before each word.
-    std::unique_ptr<std::uint64_t[]> line_ends;
-    std::unique_ptr<std::uint32_t[]> ends_before;
+    std::uint64_t* line_ends = nullptr;
+    std::uint32_t* ends_before = nullptr;
     // A byte for each byte of the stretch: at the LF of a line to classify,
     // its type and kind (found_at), or 0 where it was not classified.
-    std::unique_ptr<std::uint8_t[]> found;
-    [[nodiscard]] bool allocate(std::size_t buffer_size);
+    std::uint8_t* found = nullptr;
   };
+
+  // Two buffers, the second only once a file is read ahead. Each has room
+  // for a block's unread tail in front of a stretch of `capacity_` bytes,
+  // and for the 63 bytes that the last mask of a block reads past its end;
+  // each is one allocation with its tables.
+  [[nodiscard]] bool make_buffer(std::size_t which);
+  std::unique_ptr<char[]> owners_[2];
+  char* buffers_[2] = {nullptr, nullptr};  // each on a cache line, in `owners_`
+  char* data_;                             // the one the lines are handed out from
+  char* spare_ = nullptr;                  // the one the worker fills
   line_tables tables_[2];
   line_tables* in_use_;                  // `data_`'s
   line_tables* spare_in_use_ = nullptr;  // `spare_`'s
