@@ -311,19 +311,18 @@ void line_reader::read_stretch(void* context) {
 // was: it is one to classify, and was not classified here.
 template <typename Classify>
 void line_reader::classify_stretch(const Classify& classify) {
-  const char* const stretch = stretch_at_;
+  char* const stretch = stretch_at_;
   const std::size_t size = stretch_size_;
   line_tables& tables = *spare_in_use_;
-  const std::size_t first_word = stretch_offset_ / 64;
   std::uint8_t* const found = tables.found + stretch_offset_;
+  // The bytes past the stretch that the last mask reads hold no LF.
+  std::memset(stretch + size, 0, line_end_mask_width);
   unit_name_field_t scratch;
   std::size_t line_start = 0;
-  bool first = true;
   std::uint32_t ends_so_far = 0;
-  std::size_t word = first_word;
+  std::size_t word = stretch_offset_ / 64;
   for (std::size_t at = 0; at < size; at += line_end_mask_width, ++word) {
     std::uint64_t ends = line_end_mask(stretch + at);
-    if (size - at < line_end_mask_width) ends &= (std::uint64_t{1} << (size - at)) - 1;
     tables.line_ends[word] = ends;
     tables.ends_before[word] = ends_so_far;
     std::uint64_t to_classify = 0;
@@ -331,19 +330,14 @@ void line_reader::classify_stretch(const Classify& classify) {
       const auto bit = static_cast<std::size_t>(std::countr_zero(ends));
       const std::size_t lf = at + bit;
       ++ends_so_far;
-      std::uint8_t code = 0;  // not classified here
-      if (!first) {
-        std::size_t len = lf - line_start;
-        if (len > 0 && stretch[line_start + len - 1] == '\r') --len;
-        const std::string_view text(stretch + line_start, len);
-        const line_type type = classify(text.substr(0, classification_.field_end), scratch);
-        code = type == line_type::other_line ? 0 : found_code(type, scratch.kind);
-      }
-      if (first || code != 0) {
+      std::size_t len = lf - line_start;
+      if (len > 0 && stretch[lf - 1] == '\r') --len;
+      const std::string_view text(stretch + line_start, len);
+      const line_type type = classify(text.substr(0, classification_.field_end), scratch);
+      if (type != line_type::other_line) {
         to_classify |= std::uint64_t{1} << bit;
-        found[lf] = code;
+        found[lf] = found_code(type, scratch.kind);
       }
-      first = false;
       line_start = lf + 1;
     }
     tables.to_classify[word] = to_classify;
@@ -351,6 +345,12 @@ void line_reader::classify_stretch(const Classify& classify) {
   // The count at the stretch's end, where a block may end.
   tables.line_ends[word] = 0;
   tables.ends_before[word] = ends_so_far;
+  // The first line, classified above from the middle, is offered as it is.
+  if (const void* const lf = std::memchr(stretch, '\n', size)) {
+    const auto at = stretch_offset_ + static_cast<std::size_t>(static_cast<const char*>(lf) - stretch);
+    tables.to_classify[at / 64] |= std::uint64_t{1} << (at % 64);
+    tables.found[at] = 0;
+  }
 }
 
 }  // namespace kerfit
