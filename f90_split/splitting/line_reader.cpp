@@ -38,12 +38,6 @@ std::size_t aligned_up(std::size_t n) {
 // that a mask may read, and a word more for the second word of a mask's bits.
 std::size_t classify_words(std::size_t size) { return (size + line_end_mask_width) / 64 + 2; }
 
-// The code of a line's type and kind in `line_tables::found`: never 0.
-constexpr std::uint8_t found_code(line_type type, unit_kind kind) {
-  return static_cast<std::uint8_t>(static_cast<unsigned>(type) << 4 | static_cast<unsigned>(kind));
-}
-static_assert(static_cast<unsigned>(line_type::conditional_end) < 16 &&
-              static_cast<unsigned>(unit_kind::block_data) < 16);
 
 }  // namespace
 
@@ -68,8 +62,9 @@ bool line_reader::make_buffer(std::size_t which) {
   const std::size_t word_table = aligned_up(words * sizeof(std::uint64_t));
   const std::size_t count_table = aligned_up(words * sizeof(std::uint32_t));
   std::unique_ptr<char[]>& owner = owners_[which];
-  owner.reset(new (
-      std::nothrow) char[read_alignment + size + 2 * word_table + count_table + buffer_size()]);
+  const std::size_t classified_table = aligned_up(classified_room() * sizeof(classified_line));
+  owner.reset(new (std::nothrow) char[read_alignment + size + 2 * word_table + count_table +
+                                      classified_table + names_room()]);
   if (!owner) return false;
   const auto at = reinterpret_cast<std::uintptr_t>(owner.get());
   char* const bytes = owner.get() + (aligned_up(at) - at);
@@ -78,7 +73,9 @@ bool line_reader::make_buffer(std::size_t which) {
   tables.to_classify = reinterpret_cast<std::uint64_t*>(bytes + size);
   tables.line_ends = reinterpret_cast<std::uint64_t*>(bytes + size + word_table);
   tables.ends_before = reinterpret_cast<std::uint32_t*>(bytes + size + 2 * word_table);
-  tables.found = reinterpret_cast<std::uint8_t*>(bytes + size + 2 * word_table + count_table);
+  char* const classified = bytes + size + 2 * word_table + count_table;
+  tables.classified = reinterpret_cast<classified_line*>(classified);
+  tables.names = classified + classified_table;
   // The stretch's words are written with each stretch.
   std::fill_n(tables.to_classify, words, ~std::uint64_t{0});
   buffers_[which] = bytes;
@@ -265,6 +262,7 @@ void line_reader::take_stretch() {
   filled_ = stretch_offset_ + stretch_size_;
   std::swap(data_, spare_);
   std::swap(in_use_, spare_in_use_);
+  next_found_ = 0;
   classified_from_ = classification_.classify != nullptr ? stretch_offset_ : npos;
   input_end_ = stretch_end_;
   if (input_end_ == stretch_end::more) {
@@ -314,7 +312,8 @@ void line_reader::classify_stretch(const Classify& classify) {
   char* const stretch = stretch_at_;
   const std::size_t size = stretch_size_;
   line_tables& tables = *spare_in_use_;
-  std::uint8_t* const found = tables.found + stretch_offset_;
+  std::size_t classified = 0;
+  std::size_t names = 0;
   // The bytes past the stretch that the last mask reads hold no LF.
   std::memset(stretch + size, 0, line_end_mask_width);
   unit_name_field_t scratch;
@@ -336,7 +335,18 @@ void line_reader::classify_stretch(const Classify& classify) {
       const line_type type = classify(text.substr(0, classification_.field_end), scratch);
       if (type != line_type::other_line) {
         to_classify |= std::uint64_t{1} << bit;
-        found[lf] = found_code(type, scratch.kind);
+        const auto name_len = static_cast<std::size_t>(scratch.len);
+        if (classified < classified_room() && names + name_len <= names_room()) {
+          std::copy_n(scratch.text.begin(), name_len, tables.names + names);
+          tables.classified[classified++] = {static_cast<std::uint32_t>(stretch_offset_ + lf),
+                                             static_cast<std::uint32_t>(names),
+                                             scratch.len,
+                                             type,
+                                             scratch.kind,
+                                             scratch.flags,
+                                             scratch.holds_statement};
+          names += name_len;
+        }
       }
       line_start = lf + 1;
     }
@@ -349,8 +359,12 @@ void line_reader::classify_stretch(const Classify& classify) {
   if (const void* const lf = std::memchr(stretch, '\n', size)) {
     const auto at = stretch_offset_ + static_cast<std::size_t>(static_cast<const char*>(lf) - stretch);
     tables.to_classify[at / 64] |= std::uint64_t{1} << (at % 64);
-    tables.found[at] = 0;
+    if (classified > 0 && tables.classified[0].lf == at) {
+      std::copy(tables.classified + 1, tables.classified + classified, tables.classified);
+      --classified;
+    }
   }
+  tables.classified_count = classified;
 }
 
 }  // namespace kerfit

@@ -13,6 +13,7 @@
 // of no type that matters, overlaps the work on the lines.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -50,13 +51,38 @@ struct line_classification {
   std::size_t field_end = 0;
 };
 
-// What the reading ahead found of a line the lane offers: its type and the
-// kind that its unit statement or END names; not `known` where the line was
-// not classified there, nor anywhere when every line is offered.
+// A line that the reading ahead classified and found not to be
+// `other_line`: what the classifier gave for it, its name's text kept apart.
+struct classified_line {
+  std::uint32_t lf;       // the offset of its LF in the buffer
+  std::uint32_t name_at;  // where its name's text begins among the stretch's names
+  std::int32_t name_len;
+  line_type type;
+  unit_kind kind;
+  flags_record flags;
+  bool holds_statement;
+};
+
+// What the reading ahead found of a line: nothing where the line was not
+// classified there.
 struct line_found {
-  bool known = false;
-  line_type type = line_type::other_line;
-  unit_kind kind = unit_kind::none;
+  const classified_line* line = nullptr;
+  const char* names = nullptr;  // the stretch's names
+
+  [[nodiscard]] bool known() const { return line != nullptr; }
+  [[nodiscard]] line_type type() const { return line->type; }
+  [[nodiscard]] unit_kind kind() const { return line->kind; }
+  // What the classifier gave for a known line: its type, and `unit_name`
+  // filled as the classifier fills it.
+  line_type classification(unit_name_field_t& unit_name) const {
+    unit_name.clear_for_line();
+    std::copy_n(names + line->name_at, line->name_len, unit_name.text.begin());
+    unit_name.len = line->name_len;
+    unit_name.kind = line->kind;
+    unit_name.flags = line->flags;
+    unit_name.holds_statement = line->holds_statement;
+    return line->type;
+  }
 };
 
 // Which lines the lane offers to its caller's test.
@@ -103,6 +129,13 @@ class line_reader {
     if (!next_line_end(ends_, scanned_)) return next_after_block(line);
     hand_out_line(line, take_line_end(ends_, scanned_));
     return read_result::line;
+  }
+
+  // What the reading ahead found of `line`, the last line handed out by
+  // `next`, or a line the lane handed out.
+  [[nodiscard]] line_found found_for(const source_line& line) {
+    if (!line.first_piece || line.bytes.size() == line.text.size()) return {};
+    return found_at(static_cast<std::size_t>(line.bytes.data() + line.bytes.size() - 1 - data_));
   }
 
   // `next` for a caller that keeps no view past the next call: the block
@@ -161,9 +194,7 @@ class line_reader {
       std::size_t len = lf - start;
       if (len > 0 && begin[len - 1] == '\r') --len;
       start = lf + 1;
-      line_found found;
-      if constexpr (offers == lane_offers::lines_to_classify) found = found_at(lf);
-      if (!take(std::string_view(begin, len), found)) {
+      if (!take(std::string_view(begin, len), found_at(lf))) {
         // Made again rather than kept: keeping the line whole across the
         // test costs the loop registers on every line.
         line = whole_line(begin, static_cast<std::size_t>(data_ + start - begin));
@@ -306,13 +337,17 @@ class line_reader {
     return (bits[word] >> shift) | ((bits[word + 1] << 1) << (63 - shift));
   }
 
-  // What the reading ahead found of the line whose LF is at `lf`, one of
-  // those to classify.
-  [[nodiscard]] line_found found_at(std::size_t lf) const {
+  // What the reading ahead found of the line whose LF is at `lf`. The lines
+  // are asked about in the order they come, so the search goes on from the
+  // line found last.
+  [[nodiscard]] line_found found_at(std::size_t lf) {
     if (lf < classified_from_) return {};
-    const std::uint8_t code = in_use_->found[lf];
-    if (code == 0) return {};
-    return {true, static_cast<line_type>(code >> 4), static_cast<unit_kind>(code & 15)};
+    const line_tables& tables = *in_use_;
+    while (next_found_ < tables.classified_count && tables.classified[next_found_].lf < lf)
+      ++next_found_;
+    if (next_found_ == tables.classified_count || tables.classified[next_found_].lf != lf)
+      return {};
+    return {&tables.classified[next_found_], tables.names};
   }
 
   // The offset of that LF, which is then handed out.
@@ -386,9 +421,11 @@ class line_reader {
     // In the stretch: its LFs, and how many of them stand before each word.
     std::uint64_t* line_ends = nullptr;
     std::uint32_t* ends_before = nullptr;
-    // A byte for each byte of the stretch: at the LF of a line to classify,
-    // its type and kind (found_at), or 0 where it was not classified.
-    std::uint8_t* found = nullptr;
+    // The stretch's lines to classify that were classified, in order, and
+    // their names' texts. Lines past the room are not classified here.
+    classified_line* classified = nullptr;
+    std::size_t classified_count = 0;
+    char* names = nullptr;
   };
 
   // Two buffers, the second only once a file is read ahead. Each has room
@@ -406,6 +443,10 @@ class line_reader {
   // From here on, up to `filled_`, `data_`'s bytes are in a classified
   // stretch; `npos` when none is.
   std::size_t classified_from_ = npos;
+  std::size_t next_found_ = 0;  // in `in_use_->classified`: where found_at goes on
+  // Room in the tables for the classified lines, and for their names.
+  [[nodiscard]] std::size_t classified_room() const { return capacity_ / 16 + 16; }
+  [[nodiscard]] std::size_t names_room() const { return capacity_; }
   static constexpr std::size_t npos = ~std::size_t{0};
   std::size_t capacity_;
   std::size_t stretch_offset_;  // of a buffer's stretch part: `capacity_`, on a cache line

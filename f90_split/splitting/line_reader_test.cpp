@@ -340,7 +340,12 @@ TEST_P(LineReader, TheLaneHandsOutWhatNextWould) {
 // other line is `other_line`.
 line_type classify_by_first_letter(std::string_view field, unit_name_field_t& unit_name) {
   unit_name.clear_for_line();
+  unit_name.holds_statement = !field.empty();
   if (field.starts_with("u")) {
+    // The line's second and third bytes, as its name.
+    const std::string_view name = field.substr(1, 2);
+    std::copy(name.begin(), name.end(), unit_name.text.begin());
+    unit_name.len = static_cast<std::int32_t>(name.size());
     unit_name.kind = unit_kind::function;
     return line_type::prog_unit_start;
   }
@@ -398,11 +403,14 @@ classified_reading read_through_classifying_lane(const std::string& input, std::
         line, passed, [&](std::string_view text, line_found found) {
           ++out.offered;
           if (!text.starts_with("u") && !text.starts_with("e")) ++out.offered_other;
-          if (found.known) {
+          if (found.known()) {
             ++out.offered_found;
-            unit_name_field_t unit_name;
-            EXPECT_EQ(found.type, classify_by_first_letter(text, unit_name)) << text;
-            EXPECT_EQ(found.kind, unit_name.kind) << text;
+            unit_name_field_t expected;
+            unit_name_field_t got;
+            EXPECT_EQ(found.classification(got), classify_by_first_letter(text, expected)) << text;
+            EXPECT_EQ(got.view(), expected.view()) << text;
+            EXPECT_EQ(got.kind, expected.kind) << text;
+            EXPECT_EQ(got.holds_statement, expected.holds_statement) << text;
           }
           if (out.offered % refused == 0) return false;
           ++seen;

@@ -494,14 +494,13 @@ bool read_past_other_lines_of_form(split_run& split, std::size_t field_end, sour
   constexpr lane_offers offers =
       before_unit ? lane_offers::every_line : lane_offers::lines_to_classify;
   return read_past_lane<offers>(split, sink, line, [&](std::string_view text, line_found found) {
-    if constexpr (!before_unit) {
-      if (found.known) {
-        type = found.type;
-        if (steps_within_unit(split.driver, found.type, found.kind)) return true;
-        // The full step needs the whole of what the classifier gives.
-        (void)classify_field(field_of(text, field_end), split.unit_name);
-        return false;
+    if (found.known()) {
+      if constexpr (!before_unit) {
+        if (steps_within_unit(split.driver, found.type(), found.kind())) return true;
       }
+      // The full step needs the whole of what the classifier gave.
+      type = found.classification(split.unit_name);
+      return false;
     }
     type = classify_field(field_of(text, field_end), split.unit_name);
     if (type != line_type::other_line) {
@@ -553,7 +552,9 @@ bool read_past_other_lines(split_run& split, std::size_t field_end, source_line&
         text = without_byte_order_mark(text);
         first_line = false;
       }
-      type = classify(field_of(text, field_end), split.unit_name);
+      const line_found found = split.input.reader.found_for(line);
+      type = found.known() ? found.classification(split.unit_name)
+                           : classify(field_of(text, field_end), split.unit_name);
       failure = split_classified(split, line, type, rest_of_line);
     }
     if (failed(failure)) return failure;
