@@ -18,8 +18,8 @@ namespace kerfit {
 // it: each such line joins the run in hand and is counted in the input's
 // `line_number` (and in `held_count` when held). With `lines_to_classify`,
 // the lines found to be `other_line` as they were read ahead pass without
-// being asked about (line_reader.h): only a caller for whom every such line
-// passes may ask for that.
+// being asked about (line_reader.h), and `unseen` is told what they were:
+// only a caller for whom every such line passes may ask for that.
 // True when a line that does not pass ended the lane: it is in `line`, read
 // and counted as read_one_line reads it. False when the lane ran out of
 // whole lines in the read block, or could not start: the run in hand is
@@ -27,13 +27,13 @@ namespace kerfit {
 // of a longer line comes next. read_one_line then reads on.
 template <lane_offers offers, typename Passes>
 [[nodiscard]] bool read_past_lane(split_run& split, line_destination sink, source_line& line,
-                                  Passes&& passes) {
+                                  Passes&& passes, unseen_lines* unseen = nullptr) {
   input_state& input = split.input;
   line_run& run = input.in_hand;
   if (sink != line_destination::nowhere && (run.sink != sink || run.end != input.reader.unread()))
     return false;
   std::int64_t taken = 0;
-  const bool ended = input.reader.next_unless_taken<offers>(line, taken, passes);
+  const bool ended = input.reader.next_unless_taken<offers>(line, taken, passes, unseen);
   if (taken > 0) {
     input.line_number += taken;
     if (sink != line_destination::nowhere)

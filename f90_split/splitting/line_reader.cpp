@@ -63,7 +63,7 @@ bool line_reader::make_buffer(std::size_t which) {
   const std::size_t count_table = aligned_up(words * sizeof(std::uint32_t));
   std::unique_ptr<char[]>& owner = owners_[which];
   const std::size_t classified_table = aligned_up(classified_room() * sizeof(classified_line));
-  owner.reset(new (std::nothrow) char[read_alignment + size + 2 * word_table + count_table +
+  owner.reset(new (std::nothrow) char[read_alignment + size + 3 * word_table + count_table +
                                       classified_table + names_room()]);
   if (!owner) return false;
   const auto at = reinterpret_cast<std::uintptr_t>(owner.get());
@@ -72,8 +72,9 @@ bool line_reader::make_buffer(std::size_t which) {
   // The tables are plain integers, written before they are read.
   tables.to_classify = reinterpret_cast<std::uint64_t*>(bytes + size);
   tables.line_ends = reinterpret_cast<std::uint64_t*>(bytes + size + word_table);
-  tables.ends_before = reinterpret_cast<std::uint32_t*>(bytes + size + 2 * word_table);
-  char* const classified = bytes + size + 2 * word_table + count_table;
+  tables.statements = reinterpret_cast<std::uint64_t*>(bytes + size + 2 * word_table);
+  tables.ends_before = reinterpret_cast<std::uint32_t*>(bytes + size + 3 * word_table);
+  char* const classified = bytes + size + 3 * word_table + count_table;
   tables.classified = reinterpret_cast<classified_line*>(classified);
   tables.names = classified + classified_table;
   // The stretch's words are written with each stretch.
@@ -325,6 +326,7 @@ void line_reader::classify_stretch(const Classify& classify) {
     tables.line_ends[word] = ends;
     tables.ends_before[word] = ends_so_far;
     std::uint64_t to_classify = 0;
+    std::uint64_t statements = 0;
     for (; ends != 0; ends &= ends - 1) {
       const auto bit = static_cast<std::size_t>(std::countr_zero(ends));
       const std::size_t lf = at + bit;
@@ -333,8 +335,10 @@ void line_reader::classify_stretch(const Classify& classify) {
       if (len > 0 && stretch[lf - 1] == '\r') --len;
       const std::string_view text(stretch + line_start, len);
       const line_type type = classify(text.substr(0, classification_.field_end), scratch);
+      statements |= std::uint64_t{scratch.holds_statement} << bit;
       if (type != line_type::other_line) {
         to_classify |= std::uint64_t{1} << bit;
+        // Past the room the line is offered unclassified.
         const auto name_len = static_cast<std::size_t>(scratch.len);
         if (classified < classified_room() && names + name_len <= names_room()) {
           std::copy_n(scratch.text.begin(), name_len, tables.names + names);
@@ -351,6 +355,7 @@ void line_reader::classify_stretch(const Classify& classify) {
       line_start = lf + 1;
     }
     tables.to_classify[word] = to_classify;
+    tables.statements[word] = statements;
   }
   // The count at the stretch's end, where a block may end.
   tables.line_ends[word] = 0;
@@ -359,6 +364,7 @@ void line_reader::classify_stretch(const Classify& classify) {
   if (const void* const lf = std::memchr(stretch, '\n', size)) {
     const auto at = stretch_offset_ + static_cast<std::size_t>(static_cast<const char*>(lf) - stretch);
     tables.to_classify[at / 64] |= std::uint64_t{1} << (at % 64);
+    tables.statements[at / 64] &= ~(std::uint64_t{1} << (at % 64));
     if (classified > 0 && tables.classified[0].lf == at) {
       std::copy(tables.classified + 1, tables.classified + classified, tables.classified);
       --classified;

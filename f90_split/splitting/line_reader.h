@@ -85,6 +85,15 @@ struct line_found {
   }
 };
 
+// What a lane passed unseen, for what the driver notes of the lines it
+// holds: whether one of those lines is a statement (the classifier's
+// `holds_statement`), and the bytes where they lie, terminators included,
+// among lines the lane passed.
+struct unseen_lines {
+  bool statement = false;
+  std::string_view bytes;
+};
+
 // Which lines the lane offers to its caller's test.
 enum class lane_offers : std::uint8_t {
   every_line,
@@ -157,9 +166,11 @@ class line_reader {
   // false: that line is handed out in `line`, as `next` would have handed it
   // out. False when the block's lines ran out first, or the next piece goes
   // on a longer line: `next` reads on. The lines passed lie one after the
-  // other, up to `unread()`.
+  // other, up to `unread()`. `unseen`, when given, is told what the lines
+  // passed unseen were.
   template <lane_offers offers = lane_offers::every_line, typename Take>
-  [[nodiscard]] bool next_unless_taken(source_line& line, std::int64_t& passed, Take&& take) {
+  [[nodiscard]] bool next_unless_taken(source_line& line, std::int64_t& passed, Take&& take,
+                                       unseen_lines* unseen = nullptr) {
     passed = 0;
     if (in_line_) return false;
     // The reader's place stays in registers while the lane runs.
@@ -211,6 +222,13 @@ class line_reader {
       last_end_ = line.end;
     } else if (start != start_) {
       last_end_ = start >= start_ + 2 && data_[start - 2] == '\r' ? line_end::crlf : line_end::lf;
+    }
+    if constexpr (offers == lane_offers::lines_to_classify) {
+      // Lines before the classified stretch were offered, each of them.
+      const std::size_t passed_end =
+          handed_out ? static_cast<std::size_t>(line.bytes.data() - data_) : start;
+      const std::size_t from = std::max(start_, classified_from_);
+      if (unseen != nullptr && from < passed_end) *unseen = unseen_between(from, passed_end);
     }
     ends_ = ends;
     scanned_ = scanned;
@@ -286,6 +304,20 @@ class line_reader {
     const std::size_t word = at / 64;
     return static_cast<std::int64_t>(in_use_->ends_before[word]) +
            bit_count(in_use_->line_ends[word] & low_bits(at % 64));
+  }
+
+  // What the lines whose LFs lie in [from, to) were, in the classified
+  // stretch.
+  [[nodiscard]] unseen_lines unseen_between(std::size_t from, std::size_t to) const {
+    std::uint64_t statement = 0;
+    const std::size_t last = (to - 1) / 64;
+    for (std::size_t word = from / 64; word <= last; ++word) {
+      std::uint64_t in_range = ~std::uint64_t{0};
+      if (word == from / 64) in_range &= ~low_bits(from % 64);
+      if (word == last) in_range &= low_bits(to - word * 64);
+      statement |= in_use_->statements[word] & in_range;
+    }
+    return {statement != 0, std::string_view(data_ + from, to - from)};
   }
 
   // The bits below bit `n`, n in [0, 64].
@@ -421,6 +453,9 @@ class line_reader {
     // In the stretch: its LFs, and how many of them stand before each word.
     std::uint64_t* line_ends = nullptr;
     std::uint32_t* ends_before = nullptr;
+    // In the stretch, set at the LFs of lines that hold a statement; clear
+    // at the first line's.
+    std::uint64_t* statements = nullptr;
     // The stretch's lines to classify that were classified, in order, and
     // their names' texts. Lines past the room are not classified here.
     classified_line* classified = nullptr;
