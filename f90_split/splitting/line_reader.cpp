@@ -264,7 +264,7 @@ void line_reader::take_stretch() {
   std::swap(data_, spare_);
   std::swap(in_use_, spare_in_use_);
   next_found_ = 0;
-  classified_from_ = classification_.classify != nullptr ? stretch_offset_ : npos;
+  classified_from_ = classification_.classify != nullptr && in_use_->complete ? stretch_offset_ : npos;
   input_end_ = stretch_end_;
   if (input_end_ == stretch_end::more) {
     post_stretch();
@@ -313,10 +313,32 @@ void line_reader::classify_stretch(const Classify& classify) {
   char* const stretch = stretch_at_;
   const std::size_t size = stretch_size_;
   line_tables& tables = *spare_in_use_;
+  // The stretch's first line began before it, wherever the caller's block
+  // then was: it is not classified here, but is one to classify.
+  const void* const first_lf = std::memchr(stretch, '\n', size);
+  const std::size_t first_at =
+      first_lf == nullptr ? npos
+                          : stretch_offset_ + static_cast<std::size_t>(
+                                                  static_cast<const char*>(first_lf) - stretch);
   std::size_t classified = 0;
+  if (first_at != npos) {
+    tables.classified[classified++] = {static_cast<std::uint32_t>(stretch_offset_),
+                                       static_cast<std::uint32_t>(first_at),
+                                       0,
+                                       0,
+                                       line_type::other_line,
+                                       unit_kind::none,
+                                       {},
+                                       false};
+  }
   std::size_t names = 0;
-  // The bytes past the stretch that the last mask reads hold no LF.
+  bool complete = true;
+  // The bytes past the stretch that the last mask reads hold no LF, and the
+  // byte before it, which the test for a CR reads at an LF in front, is
+  // none (it is the tail's, which the caller writes only once this is done).
   std::memset(stretch + size, 0, line_end_mask_width);
+  stretch[-1] = '\0';
+  const std::size_t field_end = classification_.field_end;
   unit_name_field_t scratch;
   std::size_t line_start = 0;
   std::uint32_t ends_so_far = 0;
@@ -331,18 +353,21 @@ void line_reader::classify_stretch(const Classify& classify) {
       const auto bit = static_cast<std::size_t>(std::countr_zero(ends));
       const std::size_t lf = at + bit;
       ++ends_so_far;
-      std::size_t len = lf - line_start;
-      if (len > 0 && stretch[lf - 1] == '\r') --len;
+      // A CR before the LF belongs to the terminator; before an empty
+      // line's LF stands another LF, or the byte before the stretch.
+      const std::size_t len = lf - line_start - static_cast<std::size_t>(stretch[lf - 1] == '\r');
       const std::string_view text(stretch + line_start, len);
-      const line_type type = classify(text.substr(0, classification_.field_end), scratch);
+      const line_type type = classify(text.substr(0, field_end), scratch);
       statements |= std::uint64_t{scratch.holds_statement} << bit;
       if (type != line_type::other_line) {
         to_classify |= std::uint64_t{1} << bit;
-        // Past the room the line is offered unclassified.
         const auto name_len = static_cast<std::size_t>(scratch.len);
-        if (classified < classified_room() && names + name_len <= names_room()) {
+        if (classified == classified_room() || names + name_len > names_room()) {
+          complete = false;
+        } else if (stretch_offset_ + lf != first_at) {
           std::copy_n(scratch.text.begin(), name_len, tables.names + names);
-          tables.classified[classified++] = {static_cast<std::uint32_t>(stretch_offset_ + lf),
+          tables.classified[classified++] = {static_cast<std::uint32_t>(stretch_offset_ + line_start),
+                                             static_cast<std::uint32_t>(stretch_offset_ + lf),
                                              static_cast<std::uint32_t>(names),
                                              scratch.len,
                                              type,
@@ -360,17 +385,16 @@ void line_reader::classify_stretch(const Classify& classify) {
   // The count at the stretch's end, where a block may end.
   tables.line_ends[word] = 0;
   tables.ends_before[word] = ends_so_far;
-  // The first line, classified above from the middle, is offered as it is.
-  if (const void* const lf = std::memchr(stretch, '\n', size)) {
-    const auto at = stretch_offset_ + static_cast<std::size_t>(static_cast<const char*>(lf) - stretch);
-    tables.to_classify[at / 64] |= std::uint64_t{1} << (at % 64);
-    tables.statements[at / 64] &= ~(std::uint64_t{1} << (at % 64));
-    if (classified > 0 && tables.classified[0].lf == at) {
-      std::copy(tables.classified + 1, tables.classified + classified, tables.classified);
-      --classified;
-    }
+  if (first_at != npos) {
+    tables.to_classify[first_at / 64] |= std::uint64_t{1} << (first_at % 64);
+    tables.statements[first_at / 64] &= ~(std::uint64_t{1} << (first_at % 64));
   }
+  // Lines that did not fit are offered, as every line of the stretch then is.
+  if (!complete)
+    std::fill(tables.to_classify + stretch_offset_ / 64, tables.to_classify + word,
+              ~std::uint64_t{0});
   tables.classified_count = classified;
+  tables.complete = complete;
 }
 
 }  // namespace kerfit

@@ -51,10 +51,12 @@ struct line_classification {
   std::size_t field_end = 0;
 };
 
-// A line that the reading ahead classified and found not to be
-// `other_line`: what the classifier gave for it, its name's text kept apart.
+// A line to classify that the reading ahead met: what the classifier gave
+// for it, its name's text kept apart; `other_line` for the stretch's first
+// line, which it did not classify.
 struct classified_line {
-  std::uint32_t lf;       // the offset of its LF in the buffer
+  std::uint32_t begins;   // the offset of its first byte in the buffer
+  std::uint32_t lf;       // and of its LF
   std::uint32_t name_at;  // where its name's text begins among the stretch's names
   std::int32_t name_len;
   line_type type;
@@ -69,7 +71,9 @@ struct line_found {
   const classified_line* line = nullptr;
   const char* names = nullptr;  // the stretch's names
 
-  [[nodiscard]] bool known() const { return line != nullptr; }
+  [[nodiscard]] bool known() const {
+    return line != nullptr && line->type != line_type::other_line;
+  }
   [[nodiscard]] line_type type() const { return line->type; }
   [[nodiscard]] unit_kind kind() const { return line->kind; }
   // What the classifier gave for a known line: its type, and `unit_name`
@@ -247,19 +251,18 @@ class line_reader {
     const std::size_t begins_at = start;
     bool handed_out = false;
     for (;;) {
-      const std::size_t lf = next_to_classify(start);
-      if (lf >= end_) {
+      const classified_line* const next = next_to_classify(start);
+      if (next == nullptr) {
         // Every line left in the block passes.
         start = past_last_line_end(start, end_);
         break;
       }
-      const std::size_t begins = past_last_line_end(start, lf);
-      const char* const begin = data_ + begins;
-      std::size_t len = lf - begins;
+      const char* const begin = data_ + next->begins;
+      std::size_t len = next->lf - next->begins;
       if (len > 0 && begin[len - 1] == '\r') --len;
-      start = lf + 1;
-      if (!take(std::string_view(begin, len), found_at(lf))) {
-        line = whole_line(begin, lf + 1 - begins);
+      start = next->lf + 1;
+      if (!take(std::string_view(begin, len), line_found{next, in_use_->names})) {
+        line = whole_line(begin, next->lf + 1 - next->begins);
         handed_out = true;
         break;
       }
@@ -268,17 +271,16 @@ class line_reader {
     return handed_out;
   }
 
-  // The first LF at or after `from` of a line to classify; `end_` or beyond
-  // when the block has none.
-  [[nodiscard]] std::size_t next_to_classify(std::size_t from) const {
-    const std::uint64_t* const bits = in_use_->to_classify;
-    std::size_t word = from / 64;
-    std::uint64_t found = bits[word] & (~std::uint64_t{0} << (from % 64));
-    while (found == 0) {
-      if (++word * 64 >= end_) return end_;
-      found = bits[word];
-    }
-    return word * 64 + static_cast<std::size_t>(std::countr_zero(found));
+  // The first line to classify whose LF is at or after `from`, in the
+  // block; nullptr when the block has none. The search goes on from the
+  // line met last, as found_at's does.
+  [[nodiscard]] const classified_line* next_to_classify(std::size_t from) {
+    const line_tables& tables = *in_use_;
+    while (next_found_ < tables.classified_count && tables.classified[next_found_].lf < from)
+      ++next_found_;
+    if (next_found_ == tables.classified_count || tables.classified[next_found_].lf >= end_)
+      return nullptr;
+    return &tables.classified[next_found_];
   }
 
   // Just past the last LF in [from, to), or `from` when there is none.
@@ -456,11 +458,13 @@ class line_reader {
     // In the stretch, set at the LFs of lines that hold a statement; clear
     // at the first line's.
     std::uint64_t* statements = nullptr;
-    // The stretch's lines to classify that were classified, in order, and
-    // their names' texts. Lines past the room are not classified here.
+    // The stretch's lines to classify, in order, and their names' texts.
     classified_line* classified = nullptr;
     std::size_t classified_count = 0;
     char* names = nullptr;
+    // False when the stretch's lines did not fit in the room: then nothing
+    // of the stretch counts as classified.
+    bool complete = false;
   };
 
   // Two buffers, the second only once a file is read ahead. Each has room
@@ -479,8 +483,10 @@ class line_reader {
   // stretch; `npos` when none is.
   std::size_t classified_from_ = npos;
   std::size_t next_found_ = 0;  // in `in_use_->classified`: where found_at goes on
-  // Room in the tables for the classified lines, and for their names.
-  [[nodiscard]] std::size_t classified_room() const { return capacity_ / 16 + 16; }
+  // Room in the tables for the lines to classify, and for their names: a
+  // line to classify is 4 bytes long at least ("end" and its LF), and a
+  // name is never longer than its line.
+  [[nodiscard]] std::size_t classified_room() const { return capacity_ / 4 + 2; }
   [[nodiscard]] std::size_t names_room() const { return capacity_; }
   static constexpr std::size_t npos = ~std::size_t{0};
   std::size_t capacity_;
