@@ -63,8 +63,8 @@ bool line_reader::make_buffer(std::size_t which) {
   const std::size_t count_table = aligned_up(words * sizeof(std::uint32_t));
   std::unique_ptr<char[]>& owner = owners_[which];
   const std::size_t classified_table = aligned_up(classified_room() * sizeof(classified_line));
-  owner.reset(new (std::nothrow) char[read_alignment + size + 3 * word_table + count_table +
-                                      classified_table + names_room()]);
+  owner.reset(new (std::nothrow) char[read_alignment + size + 2 * word_table + count_table +
+                                      classified_table + names_room() + buffer_size()]);
   if (!owner) return false;
   const auto at = reinterpret_cast<std::uintptr_t>(owner.get());
   char* const bytes = owner.get() + (aligned_up(at) - at);
@@ -72,11 +72,11 @@ bool line_reader::make_buffer(std::size_t which) {
   // The tables are plain integers, written before they are read.
   tables.to_classify = reinterpret_cast<std::uint64_t*>(bytes + size);
   tables.line_ends = reinterpret_cast<std::uint64_t*>(bytes + size + word_table);
-  tables.statements = reinterpret_cast<std::uint64_t*>(bytes + size + 2 * word_table);
-  tables.ends_before = reinterpret_cast<std::uint32_t*>(bytes + size + 3 * word_table);
-  char* const classified = bytes + size + 3 * word_table + count_table;
+  tables.ends_before = reinterpret_cast<std::uint32_t*>(bytes + size + 2 * word_table);
+  char* const classified = bytes + size + 2 * word_table + count_table;
   tables.classified = reinterpret_cast<classified_line*>(classified);
   tables.names = classified + classified_table;
+  tables.statements = reinterpret_cast<std::uint8_t*>(tables.names + names_room());
   // The stretch's words are written with each stretch.
   std::fill_n(tables.to_classify, words, ~std::uint64_t{0});
   buffers_[which] = bytes;
@@ -339,6 +339,7 @@ void line_reader::classify_stretch(const Classify& classify) {
   std::memset(stretch + size, 0, line_end_mask_width);
   stretch[-1] = '\0';
   const std::size_t field_end = classification_.field_end;
+  std::uint8_t* const statements = tables.statements + stretch_offset_;
   unit_name_field_t scratch;
   std::size_t line_start = 0;
   std::uint32_t ends_so_far = 0;
@@ -348,7 +349,6 @@ void line_reader::classify_stretch(const Classify& classify) {
     tables.line_ends[word] = ends;
     tables.ends_before[word] = ends_so_far;
     std::uint64_t to_classify = 0;
-    std::uint64_t statements = 0;
     for (; ends != 0; ends &= ends - 1) {
       const auto bit = static_cast<std::size_t>(std::countr_zero(ends));
       const std::size_t lf = at + bit;
@@ -358,7 +358,7 @@ void line_reader::classify_stretch(const Classify& classify) {
       const std::size_t len = lf - line_start - static_cast<std::size_t>(stretch[lf - 1] == '\r');
       const std::string_view text(stretch + line_start, len);
       const line_type type = classify(text.substr(0, field_end), scratch);
-      statements |= std::uint64_t{scratch.holds_statement} << bit;
+      statements[lf] = static_cast<std::uint8_t>(scratch.holds_statement);
       if (type != line_type::other_line) {
         to_classify |= std::uint64_t{1} << bit;
         const auto name_len = static_cast<std::size_t>(scratch.len);
@@ -380,14 +380,13 @@ void line_reader::classify_stretch(const Classify& classify) {
       line_start = lf + 1;
     }
     tables.to_classify[word] = to_classify;
-    tables.statements[word] = statements;
   }
   // The count at the stretch's end, where a block may end.
   tables.line_ends[word] = 0;
   tables.ends_before[word] = ends_so_far;
   if (first_at != npos) {
     tables.to_classify[first_at / 64] |= std::uint64_t{1} << (first_at % 64);
-    tables.statements[first_at / 64] &= ~(std::uint64_t{1} << (first_at % 64));
+    tables.statements[first_at] = 0;
   }
   // Lines that did not fit are offered, as every line of the stretch then is.
   if (!complete)

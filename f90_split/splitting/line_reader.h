@@ -311,15 +311,18 @@ class line_reader {
   // What the lines whose LFs lie in [from, to) were, in the classified
   // stretch.
   [[nodiscard]] unseen_lines unseen_between(std::size_t from, std::size_t to) const {
-    std::uint64_t statement = 0;
+    const unseen_lines unseen{false, std::string_view(data_ + from, to - from)};
     const std::size_t last = (to - 1) / 64;
     for (std::size_t word = from / 64; word <= last; ++word) {
-      std::uint64_t in_range = ~std::uint64_t{0};
-      if (word == from / 64) in_range &= ~low_bits(from % 64);
-      if (word == last) in_range &= low_bits(to - word * 64);
-      statement |= in_use_->statements[word] & in_range;
+      std::uint64_t ends = in_use_->line_ends[word];
+      if (word == from / 64) ends &= ~low_bits(from % 64);
+      if (word == last) ends &= low_bits(to - word * 64);
+      for (; ends != 0; ends &= ends - 1) {
+        if (in_use_->statements[word * 64 + static_cast<std::size_t>(std::countr_zero(ends))] != 0)
+          return {true, unseen.bytes};
+      }
     }
-    return {statement != 0, std::string_view(data_ + from, to - from)};
+    return unseen;
   }
 
   // The bits below bit `n`, n in [0, 64].
@@ -455,9 +458,9 @@ class line_reader {
     // In the stretch: its LFs, and how many of them stand before each word.
     std::uint64_t* line_ends = nullptr;
     std::uint32_t* ends_before = nullptr;
-    // In the stretch, set at the LFs of lines that hold a statement; clear
-    // at the first line's.
-    std::uint64_t* statements = nullptr;
+    // A byte for each byte of the buffer: in the stretch, at each LF, 1
+    // when its line holds a statement, else 0 (and 0 at the first line's).
+    std::uint8_t* statements = nullptr;
     // The stretch's lines to classify, in order, and their names' texts.
     classified_line* classified = nullptr;
     std::size_t classified_count = 0;
