@@ -77,8 +77,9 @@ bool line_reader::make_buffer(std::size_t which) {
   tables.classified = reinterpret_cast<classified_line*>(classified);
   tables.names = classified + classified_table;
   tables.statements = reinterpret_cast<std::uint8_t*>(tables.names + names_room());
-  // The stretch's words are written with each stretch.
-  std::fill_n(tables.to_classify, words, ~std::uint64_t{0});
+  // Where no stretch was classified every line is offered; the stretch's
+  // words are written with each stretch.
+  std::fill_n(tables.to_classify, stretch_offset_ / 64, ~std::uint64_t{0});
   buffers_[which] = bytes;
   return true;
 }
