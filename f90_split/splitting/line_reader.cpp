@@ -38,7 +38,6 @@ std::size_t aligned_up(std::size_t n) {
 // that a mask may read, and a word more for the second word of a mask's bits.
 std::size_t classify_words(std::size_t size) { return (size + line_end_mask_width) / 64 + 2; }
 
-
 }  // namespace
 
 // Only the stretch part of a buffer is ever read into, and only what was
@@ -265,7 +264,8 @@ void line_reader::take_stretch() {
   std::swap(data_, spare_);
   std::swap(in_use_, spare_in_use_);
   next_found_ = 0;
-  classified_from_ = classification_.classify != nullptr && in_use_->complete ? stretch_offset_ : npos;
+  classified_from_ =
+      classification_.classify != nullptr && in_use_->complete ? stretch_offset_ : npos;
   input_end_ = stretch_end_;
   if (input_end_ == stretch_end::more) {
     post_stretch();
@@ -318,9 +318,10 @@ void line_reader::classify_stretch(const Classify& classify) {
   // then was: it is not classified here, but is one to classify.
   const void* const first_lf = std::memchr(stretch, '\n', size);
   const std::size_t first_at =
-      first_lf == nullptr ? npos
-                          : stretch_offset_ + static_cast<std::size_t>(
-                                                  static_cast<const char*>(first_lf) - stretch);
+      first_lf == nullptr
+          ? npos
+          : stretch_offset_ +
+                static_cast<std::size_t>(static_cast<const char*>(first_lf) - stretch);
   std::size_t classified = 0;
   if (first_at != npos) {
     tables.classified[classified++] = {static_cast<std::uint32_t>(stretch_offset_),
@@ -367,14 +368,15 @@ void line_reader::classify_stretch(const Classify& classify) {
           complete = false;
         } else if (stretch_offset_ + lf != first_at) {
           std::copy_n(scratch.text.begin(), name_len, tables.names + names);
-          tables.classified[classified++] = {static_cast<std::uint32_t>(stretch_offset_ + line_start),
-                                             static_cast<std::uint32_t>(stretch_offset_ + lf),
-                                             static_cast<std::uint32_t>(names),
-                                             scratch.len,
-                                             type,
-                                             scratch.kind,
-                                             scratch.flags,
-                                             scratch.holds_statement};
+          tables.classified[classified++] = {
+              static_cast<std::uint32_t>(stretch_offset_ + line_start),
+              static_cast<std::uint32_t>(stretch_offset_ + lf),
+              static_cast<std::uint32_t>(names),
+              scratch.len,
+              type,
+              scratch.kind,
+              scratch.flags,
+              scratch.holds_statement};
           names += name_len;
         }
       }

@@ -364,9 +364,10 @@ end_closes close_level(driver_state& driver, unit_kind kind) {
 // levels and write the line: true when it was taken here, with the counts
 // kept as split_classified keeps them; false, with nothing changed, for a
 // line that needs the full step (a unit's own END, a CONTAINS, a unit
-// joining a file kept open, a conditional line). Out of line: the lane's
-// registers are for the lines that are none of these.
-[[gnu::noinline]] bool steps_within_unit(driver_state& driver, line_type type, unit_kind kind) {
+// joining a file kept open, a conditional line). Inline: the lane meets
+// only these lines, which the reading ahead found.
+[[gnu::always_inline]] inline bool steps_within_unit(driver_state& driver, line_type type,
+                                                     unit_kind kind) {
   switch (type) {
     case line_type::interface_start:
     case line_type::interface_end: count_interface(driver, type); return true;
