@@ -467,6 +467,19 @@ TEST_P(LineReader, TheClassifyingLaneOffersEveryLineThatIsNotAnOtherLine) {
       }
     }
   }
+  // Lines to classify too many for the room kept for them: such a stretch
+  // offers every line, none of them classified (only the input's short last
+  // stretch has room for its lines).
+  std::string crowded;
+  for (int i = 0; i < 4000; ++i) crowded += i % 3 == 0 ? "e\n" : "u\n";
+  for (const std::size_t block : {std::size_t{256}, std::size_t{1000}}) {
+    SCOPED_TRACE(::testing::Message() << "crowded, read block " << block);
+    const classified_reading got = read_through_classifying_lane(crowded, block, GetParam(), 1);
+    expect_same_pieces(crowded, got.bytes);
+    EXPECT_EQ(got.lines, 4000);
+    EXPECT_EQ(got.unit_lines, 4000);
+    EXPECT_LT(got.offered_found * 10, got.lines);
+  }
 }
 
 // A last line without a terminator takes the terminator of the line before
