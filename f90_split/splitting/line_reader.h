@@ -183,40 +183,13 @@ class line_reader {
     std::size_t start = start_;
     std::int64_t count = 0;
     bool handed_out = false;
-    while (next_line_end(ends, scanned)) {
-      if constexpr (offers == lane_offers::lines_to_classify) {
-        if (start >= classified_from_) {
-          // From here the worker's tables say where the lines are.
-          handed_out = next_unless_taken_by_tables(line, start, count, take);
-          ends = 0;
-          scanned = start;
-          break;
-        }
-        // The lines before the first one to classify go at once.
-        const std::uint64_t to_classify = ends & lines_to_classify(scanned);
-        const std::uint64_t other = ends & ~to_classify & (to_classify - 1);
-        if (other != 0) {
-          count += bit_count(other);
-          start = scanned - static_cast<std::size_t>(std::countl_zero(other));  // past its last LF
-          ends ^= other;
-          if (ends == 0) continue;
-        }
-      }
-      const std::size_t lf = take_line_end(ends, scanned);
-      const char* const begin = data_ + start;
-      // The text, without a CR before the LF, which belongs to the
-      // terminator; only the text is kept across the test.
-      std::size_t len = lf - start;
-      if (len > 0 && begin[len - 1] == '\r') --len;
-      start = lf + 1;
-      if (!take(std::string_view(begin, len), found_at(lf))) {
-        // Made again rather than kept: keeping the line whole across the
-        // test costs the loop registers on every line.
-        line = whole_line(begin, static_cast<std::size_t>(data_ + start - begin));
-        handed_out = true;
-        break;
-      }
-      ++count;
+    if (offers == lane_offers::lines_to_classify && start >= classified_from_) {
+      // The worker's tables say where the lines are.
+      handed_out = next_unless_taken_by_tables(line, start, count, take);
+      ends = 0;
+      scanned = start;
+    } else {
+      handed_out = next_unless_taken_by_masks<offers>(line, ends, scanned, start, count, take);
     }
     // The terminator of the last line handed out, told once at the end
     // rather than kept on every line: the lane's last line ends in CRLF when
@@ -239,6 +212,49 @@ class line_reader {
     start_ = start;
     passed = count;
     return handed_out;
+  }
+
+  // The lane by the masks of the line ends, one line at a time. `ends`,
+  // `scanned`, `start` and `count` as in next_unless_taken.
+  template <lane_offers offers, typename Take>
+  [[nodiscard, gnu::always_inline]] bool next_unless_taken_by_masks(
+      source_line& line, std::uint64_t& ends, std::size_t& scanned, std::size_t& start,
+      std::int64_t& count, Take& take) {
+    while (next_line_end(ends, scanned)) {
+      if constexpr (offers == lane_offers::lines_to_classify) {
+        if (start >= classified_from_) {
+          // From here the worker's tables say where the lines are.
+          const bool handed_out = next_unless_taken_by_tables(line, start, count, take);
+          ends = 0;
+          scanned = start;
+          return handed_out;
+        }
+        // The lines before the first one to classify go at once.
+        const std::uint64_t to_classify = ends & lines_to_classify(scanned);
+        const std::uint64_t other = ends & ~to_classify & (to_classify - 1);
+        if (other != 0) {
+          count += bit_count(other);
+          start = scanned - static_cast<std::size_t>(std::countl_zero(other));  // past its last LF
+          ends ^= other;
+          if (ends == 0) continue;
+        }
+      }
+      const std::size_t lf = take_line_end(ends, scanned);
+      const char* const begin = data_ + start;
+      // The text, without a CR before the LF, which belongs to the
+      // terminator; only the text is kept across the test.
+      std::size_t len = lf - start;
+      if (len > 0 && begin[len - 1] == '\r') --len;
+      start = lf + 1;
+      if (!take(std::string_view(begin, len), found_at(lf))) {
+        // Made again rather than kept: keeping the line whole across the
+        // test costs the loop registers on every line.
+        line = whole_line(begin, static_cast<std::size_t>(data_ + start - begin));
+        return true;
+      }
+      ++count;
+    }
+    return false;
   }
 
   // The lane where the worker's tables hold: from one line to classify to
