@@ -1,13 +1,13 @@
 #include "f90_split/splitting/line_reader.h"
 
-#include "f90_split/recognition/classify_fixed.h"
-#include "f90_split/recognition/classify_free.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <utility>
+
+#include "f90_split/recognition/classify_fixed.h"
+#include "f90_split/recognition/classify_free.h"
 
 namespace kerfit {
 
@@ -308,14 +308,12 @@ void line_reader::read_stretch(void* context) {
 // Each line that begins and ends in the stretch is classified; the tables
 // (line_tables) are written for the whole stretch, a word at a time. The
 // stretch's first line began before it, wherever the caller's block then
-// was: it is one to classify, and was not classified here.
+// was: it is one to classify, kept first, and not classified here.
 template <typename Classify>
 void line_reader::classify_stretch(const Classify& classify) {
   char* const stretch = stretch_at_;
   const std::size_t size = stretch_size_;
   line_tables& tables = *spare_in_use_;
-  // The stretch's first line began before it, wherever the caller's block
-  // then was: it is not classified here, but is one to classify.
   const void* const first_lf = std::memchr(stretch, '\n', size);
   const std::size_t first_at =
       first_lf == nullptr

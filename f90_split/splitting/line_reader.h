@@ -214,6 +214,10 @@ class line_reader {
     return handed_out;
   }
 
+  // The first byte not handed out yet.
+  [[nodiscard]] const char* unread() const { return data_ + start_; }
+
+ private:
   // The lane by the masks of the line ends, one line at a time. `ends`,
   // `scanned`, `start` and `count` as in next_unless_taken.
   template <lane_offers offers, typename Take>
@@ -288,15 +292,10 @@ class line_reader {
   }
 
   // The first line to classify whose LF is at or after `from`, in the
-  // block; nullptr when the block has none. The search goes on from the
-  // line met last, as found_at's does.
+  // block; nullptr when the block has none.
   [[nodiscard]] const classified_line* next_to_classify(std::size_t from) {
-    const line_tables& tables = *in_use_;
-    while (next_found_ < tables.classified_count && tables.classified[next_found_].lf < from)
-      ++next_found_;
-    if (next_found_ == tables.classified_count || tables.classified[next_found_].lf >= end_)
-      return nullptr;
-    return &tables.classified[next_found_];
+    const classified_line* const next = kept_from(from);
+    return next != nullptr && next->lf < end_ ? next : nullptr;
   }
 
   // Just past the last LF in [from, to), or `from` when there is none.
@@ -354,10 +353,6 @@ class line_reader {
     return static_cast<std::int64_t>((bits * 0x0101010101010101u) >> 56);
   }
 
-  // The first byte not handed out yet.
-  [[nodiscard]] const char* unread() const { return data_ + start_; }
-
- private:
   // Whether an LF of the block is left to hand out: the line ends of the
   // block are taken from masks of 64 bytes each, one bit a line, so a short
   // line costs no search of its own. `ends` and `scanned` are `ends_` and
@@ -390,17 +385,22 @@ class line_reader {
     return (bits[word] >> shift) | ((bits[word + 1] << 1) << (63 - shift));
   }
 
-  // What the reading ahead found of the line whose LF is at `lf`. The lines
-  // are asked about in the order they come, so the search goes on from the
-  // line found last.
+  // What the reading ahead found of the line whose LF is at `lf`.
   [[nodiscard]] line_found found_at(std::size_t lf) {
     if (lf < classified_from_) return {};
+    const classified_line* const kept = kept_from(lf);
+    if (kept == nullptr || kept->lf != lf) return {};
+    return {kept, in_use_->names};
+  }
+
+  // The first line to classify kept for the classified stretch whose LF is
+  // at or after `from`; nullptr when there is none. Lines are asked about in
+  // the order they come, so the search goes on from the line met last.
+  [[nodiscard]] const classified_line* kept_from(std::size_t from) {
     const line_tables& tables = *in_use_;
-    while (next_found_ < tables.classified_count && tables.classified[next_found_].lf < lf)
+    while (next_found_ < tables.classified_count && tables.classified[next_found_].lf < from)
       ++next_found_;
-    if (next_found_ == tables.classified_count || tables.classified[next_found_].lf != lf)
-      return {};
-    return {&tables.classified[next_found_], tables.names};
+    return next_found_ < tables.classified_count ? &tables.classified[next_found_] : nullptr;
   }
 
   // The offset of that LF, which is then handed out.
