@@ -6,6 +6,8 @@
 
 #include "f90_split/ascii_case.h"
 #include "f90_split/front_end/message.h"
+#include "f90_split/recognition/classify_fixed.h"
+#include "f90_split/recognition/classify_free.h"
 #include "f90_split/splitting/split_run.h"
 
 namespace kerfit {
@@ -151,7 +153,10 @@ split_failure open_in_file(split_run& split, std::int32_t file_index) {
   set_padded(buffer.in_carriage_control, carriage_control_word);
   buffer.in_recl = 0;
   set_padded(buffer.in_record_type, record_type_word);
-  split.input.reader.reset(&split.input.file);
+  // The lines read ahead are classified there as the driver classifies them.
+  const line_classification classification{
+      cmd_options.free_form ? classify_line_free : classify_line_fixed, statement_field_end()};
+  split.input.reader.reset(&split.input.file, classification);
   return split_failure::none;
 }
 

@@ -6,6 +6,9 @@
 #include <new>
 #include <utility>
 
+#include "f90_split/recognition/classify_fixed.h"
+#include "f90_split/recognition/classify_free.h"
+
 namespace kerfit {
 
 namespace {
@@ -22,6 +25,19 @@ bool pays_to_read_ahead(const input_file& in, std::size_t block) {
   return size == 0 || (size > 0 && static_cast<std::uint64_t>(size) > block);
 }
 
+// Reads run several times slower into memory that does not begin on a
+// cache line (measured here: 80 ms against 15 ms for 100 MB), so each
+// stretch begins on one.
+constexpr std::size_t read_alignment = 64;
+
+std::size_t aligned_up(std::size_t n) {
+  return (n + read_alignment - 1) / read_alignment * read_alignment;
+}
+
+// Bits for every byte of a buffer of `size` bytes, and the 64 past its end
+// that a mask may read, and a word more for the second word of a mask's bits.
+std::size_t classify_words(std::size_t size) { return (size + line_end_mask_width) / 64 + 2; }
+
 }  // namespace
 
 // Only the stretch part of a buffer is ever read into, and only what was
@@ -29,16 +45,51 @@ bool pays_to_read_ahead(const input_file& in, std::size_t block) {
 // new block. So the buffers need no clearing, and the pages of a buffer that
 // is never used cost nothing.
 line_reader::line_reader(std::size_t block, read_mode mode)
-    : capacity_(std::max(block, smallest_block)), mode_(mode) {
-  buffers_[0] = std::make_unique_for_overwrite<char[]>(2 * capacity_ + line_end_mask_width);
-  data_ = buffers_[0].get();
+    : capacity_(std::max(block, smallest_block)),
+      stretch_offset_(aligned_up(capacity_)),
+      mode_(mode) {
+  if (!make_buffer(0)) throw std::bad_alloc();
+  data_ = buffers_[0];
+  in_use_ = &tables_[0];
+}
+
+// The buffer on a cache line, then the tables, each word table on one too.
+bool line_reader::make_buffer(std::size_t which) {
+  if (buffers_[which] != nullptr) return true;
+  const std::size_t size = aligned_up(buffer_size());
+  const std::size_t words = classify_words(buffer_size());
+  const std::size_t word_table = aligned_up(words * sizeof(std::uint64_t));
+  const std::size_t count_table = aligned_up(words * sizeof(std::uint32_t));
+  std::unique_ptr<char[]>& owner = owners_[which];
+  const std::size_t classified_table = aligned_up(classified_room() * sizeof(classified_line));
+  owner.reset(new (std::nothrow) char[read_alignment + size + 2 * word_table + count_table +
+                                      classified_table + names_room() + buffer_size()]);
+  if (!owner) return false;
+  const auto at = reinterpret_cast<std::uintptr_t>(owner.get());
+  char* const bytes = owner.get() + (aligned_up(at) - at);
+  line_tables& tables = tables_[which];
+  // The tables are plain integers, written before they are read.
+  tables.to_classify = reinterpret_cast<std::uint64_t*>(bytes + size);
+  tables.line_ends = reinterpret_cast<std::uint64_t*>(bytes + size + word_table);
+  tables.ends_before = reinterpret_cast<std::uint32_t*>(bytes + size + 2 * word_table);
+  char* const classified = bytes + size + 2 * word_table + count_table;
+  tables.classified = reinterpret_cast<classified_line*>(classified);
+  tables.names = classified + classified_table;
+  tables.statements = reinterpret_cast<std::uint8_t*>(tables.names + names_room());
+  // Where no stretch was classified every line is offered; the stretch's
+  // words are written with each stretch.
+  std::fill_n(tables.to_classify, stretch_offset_ / 64, ~std::uint64_t{0});
+  buffers_[which] = bytes;
+  return true;
 }
 
 line_reader::~line_reader() { stop_reading_ahead(); }
 
-void line_reader::reset(input_file* in) {
+void line_reader::reset(input_file* in, line_classification classification) {
   stop_reading_ahead();
   in_ = in;
+  classification_ = classification;
+  classified_from_ = npos;
   start_ = end_ = filled_ = 0;
   ends_ = 0;
   scanned_ = 0;
@@ -170,11 +221,12 @@ read_result line_reader::next_from_refill(source_line& line) {
 bool line_reader::start_reading_ahead() {
   // Without the memory for a second buffer, or a thread, the file is read
   // as any other input is.
-  if (!buffers_[1]) buffers_[1].reset(new (std::nothrow) char[2 * capacity_ + line_end_mask_width]);
-  if (!buffers_[1] || !worker_.start()) return false;
+  if (!make_buffer(1) || !worker_.start()) return false;
   // The views handed out from the current buffer stay valid until the first
   // `block_moves`: the first stretch goes to the other one.
-  spare_ = data_ == buffers_[0].get() ? buffers_[1].get() : buffers_[0].get();
+  const std::size_t other = data_ == buffers_[0] ? 1 : 0;
+  spare_ = buffers_[other];
+  spare_in_use_ = &tables_[other];
   input_end_ = stretch_end::more;
   post_stretch();
   return true;
@@ -190,7 +242,7 @@ void line_reader::stop_reading_ahead() {
 }
 
 void line_reader::post_stretch() {
-  stretch_at_ = spare_ + capacity_;
+  stretch_at_ = spare_ + stretch_offset_;
   stretch_posted_ = true;
   worker_.post(read_stretch, this);
 }
@@ -201,12 +253,19 @@ void line_reader::take_stretch() {
   // Fewer than `capacity_` bytes are unread, or the block would not need
   // the stretch: they fit in front of it.
   const std::size_t unread = filled_ - start_;
-  const std::size_t new_start = capacity_ - unread;
+  const std::size_t new_start = stretch_offset_ - unread;
   std::memcpy(spare_ + new_start, data_ + start_, unread);
+  // Those lines were not classified in their new place: each is offered.
+  std::fill(spare_in_use_->to_classify + new_start / 64,
+            spare_in_use_->to_classify + stretch_offset_ / 64, ~std::uint64_t{0});
   end_ = new_start + (end_ - start_);
   start_ = new_start;
-  filled_ = capacity_ + stretch_size_;
+  filled_ = stretch_offset_ + stretch_size_;
   std::swap(data_, spare_);
+  std::swap(in_use_, spare_in_use_);
+  next_found_ = 0;
+  classified_from_ =
+      classification_.classify != nullptr && in_use_->complete ? stretch_offset_ : npos;
   input_end_ = stretch_end_;
   if (input_end_ == stretch_end::more) {
     post_stretch();
@@ -230,6 +289,112 @@ void line_reader::read_stretch(void* context) {
   }
   reader.stretch_size_ = got;
   reader.stretch_end_ = end;
+  // The split's own classifiers are called directly, so that their first
+  // look, which decides most lines, is inline here as it is in the split.
+  const auto classify = reader.classification_.classify;
+  if (classify == classify_line_free) {
+    reader.classify_stretch([](std::string_view field, unit_name_field_t& unit_name) {
+      return classify_line_free(field, unit_name);
+    });
+  } else if (classify == classify_line_fixed) {
+    reader.classify_stretch([](std::string_view field, unit_name_field_t& unit_name) {
+      return classify_line_fixed(field, unit_name);
+    });
+  } else if (classify != nullptr) {
+    reader.classify_stretch(classify);
+  }
+}
+
+// Each line that begins and ends in the stretch is classified; the tables
+// (line_tables) are written for the whole stretch, a word at a time. The
+// stretch's first line began before it, wherever the caller's block then
+// was: it is one to classify, kept first, and not classified here.
+template <typename Classify>
+void line_reader::classify_stretch(const Classify& classify) {
+  char* const stretch = stretch_at_;
+  const std::size_t size = stretch_size_;
+  line_tables& tables = *spare_in_use_;
+  const void* const first_lf = std::memchr(stretch, '\n', size);
+  const std::size_t first_at =
+      first_lf == nullptr
+          ? npos
+          : stretch_offset_ +
+                static_cast<std::size_t>(static_cast<const char*>(first_lf) - stretch);
+  std::size_t classified = 0;
+  if (first_at != npos) {
+    tables.classified[classified++] = {static_cast<std::uint32_t>(stretch_offset_),
+                                       static_cast<std::uint32_t>(first_at),
+                                       0,
+                                       0,
+                                       line_type::other_line,
+                                       unit_kind::none,
+                                       {},
+                                       false};
+  }
+  std::size_t names = 0;
+  bool complete = true;
+  // The bytes past the stretch that the last mask reads hold no LF, and the
+  // byte before it, which the test for a CR reads at an LF in front, is
+  // none (it is the tail's, which the caller writes only once this is done).
+  std::memset(stretch + size, 0, line_end_mask_width);
+  stretch[-1] = '\0';
+  const std::size_t field_end = classification_.field_end;
+  std::uint8_t* const statements = tables.statements + stretch_offset_;
+  unit_name_field_t scratch;
+  std::size_t line_start = 0;
+  std::uint32_t ends_so_far = 0;
+  std::size_t word = stretch_offset_ / 64;
+  for (std::size_t at = 0; at < size; at += line_end_mask_width, ++word) {
+    std::uint64_t ends = line_end_mask(stretch + at);
+    tables.line_ends[word] = ends;
+    tables.ends_before[word] = ends_so_far;
+    std::uint64_t to_classify = 0;
+    for (; ends != 0; ends &= ends - 1) {
+      const auto bit = static_cast<std::size_t>(std::countr_zero(ends));
+      const std::size_t lf = at + bit;
+      ++ends_so_far;
+      // A CR before the LF belongs to the terminator; before an empty
+      // line's LF stands another LF, or the byte before the stretch.
+      const std::size_t len = lf - line_start - static_cast<std::size_t>(stretch[lf - 1] == '\r');
+      const std::string_view text(stretch + line_start, len);
+      const line_type type = classify(text.substr(0, field_end), scratch);
+      statements[lf] = static_cast<std::uint8_t>(scratch.holds_statement);
+      if (type != line_type::other_line) {
+        to_classify |= std::uint64_t{1} << bit;
+        const auto name_len = static_cast<std::size_t>(scratch.len);
+        if (classified == classified_room() || names + name_len > names_room()) {
+          complete = false;
+        } else if (stretch_offset_ + lf != first_at) {
+          std::copy_n(scratch.text.begin(), name_len, tables.names + names);
+          tables.classified[classified++] = {
+              static_cast<std::uint32_t>(stretch_offset_ + line_start),
+              static_cast<std::uint32_t>(stretch_offset_ + lf),
+              static_cast<std::uint32_t>(names),
+              scratch.len,
+              type,
+              scratch.kind,
+              scratch.flags,
+              scratch.holds_statement};
+          names += name_len;
+        }
+      }
+      line_start = lf + 1;
+    }
+    tables.to_classify[word] = to_classify;
+  }
+  // The count at the stretch's end, where a block may end.
+  tables.line_ends[word] = 0;
+  tables.ends_before[word] = ends_so_far;
+  if (first_at != npos) {
+    tables.to_classify[first_at / 64] |= std::uint64_t{1} << (first_at % 64);
+    tables.statements[first_at] = 0;
+  }
+  // Lines that did not fit are offered, as every line of the stretch then is.
+  if (!complete)
+    std::fill(tables.to_classify + stretch_offset_ / 64, tables.to_classify + word,
+              ~std::uint64_t{0});
+  tables.classified_count = classified;
+  tables.complete = complete;
 }
 
 }  // namespace kerfit

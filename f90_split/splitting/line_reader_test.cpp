@@ -297,11 +297,14 @@ std::string pieces_through_lane(const std::string& input, std::size_t block, rea
   for (;;) {
     const char* const lane_begins = reader.unread();
     std::vector<std::string_view> taken;
-    const bool ended = reader.next_unless_taken(line, [&](std::string_view text) {
-      if (++offered % refused == 0) return false;
-      taken.push_back(text);
-      return true;
-    });
+    std::int64_t passed = 0;
+    const bool ended =
+        reader.next_unless_taken(line, passed, [&](std::string_view text, line_found) {
+          if (++offered % refused == 0) return false;
+          taken.push_back(text);
+          return true;
+        });
+    EXPECT_EQ(passed, static_cast<std::int64_t>(taken.size()));
     const char* const lane_ends = ended ? line.bytes.data() : reader.unread();
     pieces += render_taken(
         std::string_view(lane_begins, static_cast<std::size_t>(lane_ends - lane_begins)), taken);
@@ -332,6 +335,153 @@ TEST_P(LineReader, TheLaneHandsOutWhatNextWould) {
   }
 }
 
+// A classifier for the tests of the classifying lane: a line whose field
+// begins with "u" starts a unit, one that begins with "e" ends one, every
+// other line is `other_line`.
+line_type classify_by_first_letter(std::string_view field, unit_name_field_t& unit_name) {
+  unit_name.clear_for_line();
+  unit_name.holds_statement = !field.empty();
+  if (field.starts_with("u")) {
+    // The line's second and third bytes, as its name.
+    const std::string_view name = field.substr(1, 2);
+    std::copy(name.begin(), name.end(), unit_name.text.begin());
+    unit_name.len = static_cast<std::int32_t>(name.size());
+    unit_name.kind = unit_kind::function;
+    return line_type::prog_unit_start;
+  }
+  if (field.starts_with("e")) return line_type::prog_unit_end;
+  return line_type::other_line;
+}
+
+// Random lines, one in `one_in` of them beginning with "u" or "e".
+std::string lines_to_classify_among_others(std::uint32_t seed, std::size_t bytes,
+                                           std::size_t max_len, std::uint32_t one_in) {
+  std::string out = random_lines(seed, bytes, max_len, true);
+  std::mt19937 pick(seed + 1000);
+  for (std::size_t at = 0; at < out.size(); at = out.find('\n', at) + 1) {
+    const char c = out[at];
+    if (c != '\r' && c != '\n')
+      out[at] = pick() % one_in == 0 ? (pick() % 2 == 0 ? 'u' : 'e') : 'a';
+  }
+  return out;
+}
+
+// What a split that goes through the classifying lane wherever it can met.
+struct classified_reading {
+  std::string bytes;               // the lanes' bytes and the lines handed out, in order
+  std::int64_t lines = 0;          // lines passed or handed out
+  std::int64_t unit_lines = 0;     // of them, lines beginning with "u" or "e"
+  std::int64_t offered = 0;        // lines offered to the lane's test
+  std::int64_t offered_found = 0;  // of them, lines that came with what was found
+  std::int64_t offered_other = 0;  // of them, other lines
+};
+
+// Reads `input` as the splitting driver does inside a unit: in the lane
+// wherever it can, which refuses every `refused`-th line it is offered, and
+// with `next` where it cannot go on. Checks that no line beginning with "u"
+// or "e" passes unseen, and that what was found of a line is what the
+// classifier says of it.
+classified_reading read_through_classifying_lane(const std::string& input, std::size_t block,
+                                                 read_mode mode, std::int64_t refused) {
+  testing::scratch_dir dir;
+  testing::write_file("in.f", input);
+  input_file in;
+  EXPECT_EQ(in.open_existing("in.f"), open_result::opened);
+  line_reader reader(block, mode);
+  reader.reset(&in, line_classification{classify_by_first_letter, 132});
+  classified_reading out;
+  const auto count_line = [&out](std::string_view text) {
+    ++out.lines;
+    if (text.starts_with("u") || text.starts_with("e")) ++out.unit_lines;
+  };
+  source_line line{};
+  for (;;) {
+    const char* const lane_begins = reader.unread();
+    std::int64_t passed = 0;
+    std::int64_t seen = 0;  // of the lines passed, those offered
+    const bool ended = reader.next_unless_taken<lane_offers::lines_to_classify>(
+        line, passed, [&](std::string_view text, line_found found) {
+          ++out.offered;
+          if (!text.starts_with("u") && !text.starts_with("e")) ++out.offered_other;
+          if (found.known()) {
+            ++out.offered_found;
+            unit_name_field_t expected;
+            unit_name_field_t got;
+            EXPECT_EQ(found.classification(got), classify_by_first_letter(text, expected)) << text;
+            EXPECT_EQ(got.view(), expected.view()) << text;
+            EXPECT_EQ(got.kind, expected.kind) << text;
+            EXPECT_EQ(got.holds_statement, expected.holds_statement) << text;
+          }
+          if (out.offered % refused == 0) return false;
+          ++seen;
+          count_line(text);
+          return true;
+        });
+    const char* const lane_ends = ended ? line.bytes.data() : reader.unread();
+    const std::string_view lane(lane_begins, static_cast<std::size_t>(lane_ends - lane_begins));
+    out.bytes += lane;
+    // The lines passed unseen are the lane's other lines.
+    EXPECT_EQ(static_cast<std::int64_t>(std::ranges::count(lane, '\n')), passed);
+    out.lines += passed - seen;
+    if (!ended) {
+      const read_result result = reader.next_moving_on(line);
+      if (result == read_result::end_of_input) break;
+      EXPECT_EQ(result, read_result::line);
+      if (result != read_result::line) break;
+    }
+    out.bytes += line.bytes;
+    if (line.first_piece) count_line(line.text);
+  }
+  return out;
+}
+
+// The classifying lane passes on the other lines unseen, and only them: every
+// line, in order, is passed or handed out once, every line that is not
+// `other_line` is offered or handed out, and what comes with it is right;
+// wherever the blocks end, and whether the file is read ahead or not.
+TEST_P(LineReader, TheClassifyingLaneOffersEveryLineThatIsNotAnOtherLine) {
+  const blocked_input rows[] = {
+      {"short lines, many to classify", lines_to_classify_among_others(21, 1 << 16, 80, 3), 256},
+      {"short lines, few to classify", lines_to_classify_among_others(22, 1 << 18, 80, 40), 1000},
+      {"lines around the block", lines_to_classify_among_others(23, 1 << 17, 900, 5), 1000},
+      {"short lines, the default block", lines_to_classify_among_others(24, 1 << 20, 60, 12),
+       line_reader::default_block},
+  };
+  for (const blocked_input& r : rows) {
+    for (const std::int64_t refused : {std::int64_t{1}, std::int64_t{3}, std::int64_t{1000000}}) {
+      SCOPED_TRACE(std::string(r.what) + ", refusing every " + std::to_string(refused));
+      const classified_reading got =
+          read_through_classifying_lane(r.input, r.block, GetParam(), refused);
+      expect_same_pieces(r.input, got.bytes);
+      EXPECT_EQ(got.lines, static_cast<std::int64_t>(std::ranges::count(r.input, '\n')));
+      std::int64_t unit_lines = 0;
+      for (std::size_t at = 0; at < r.input.size(); at = r.input.find('\n', at) + 1)
+        if (r.input[at] == 'u' || r.input[at] == 'e') ++unit_lines;
+      EXPECT_EQ(got.unit_lines, unit_lines);
+      // Read ahead in blocks of kerfit's own size, the other lines are
+      // passed unseen but for a few at the stretches' seams, and the others
+      // come classified.
+      if (reads_ahead() && r.block == line_reader::default_block) {
+        EXPECT_LT(got.offered_other * 100, got.lines);
+        EXPECT_GE(got.offered_found * 10, got.unit_lines * 9);
+      }
+    }
+  }
+  // Lines to classify too many for the room kept for them: such a stretch
+  // offers every line, none of them classified (only the input's short last
+  // stretch has room for its lines).
+  std::string crowded;
+  for (int i = 0; i < 4000; ++i) crowded += i % 3 == 0 ? "e\n" : "u\n";
+  for (const std::size_t block : {std::size_t{256}, std::size_t{1000}}) {
+    SCOPED_TRACE(::testing::Message() << "crowded, read block " << block);
+    const classified_reading got = read_through_classifying_lane(crowded, block, GetParam(), 1);
+    expect_same_pieces(crowded, got.bytes);
+    EXPECT_EQ(got.lines, 4000);
+    EXPECT_EQ(got.unit_lines, 4000);
+    EXPECT_LT(got.offered_found * 10, got.lines);
+  }
+}
+
 // A last line without a terminator takes the terminator of the line before
 // it, also when the lane took that line: the lane tells it once, as it ends.
 TEST_P(LineReader, AnUnterminatedLastLineAfterTheLaneTakesTheTerminatorBeforeIt) {
@@ -359,7 +509,8 @@ TEST_P(LineReader, AnUnterminatedLastLineAfterTheLaneTakesTheTerminatorBeforeIt)
     ASSERT_EQ(reader.next_moving_on(line), read_result::line);
     ASSERT_EQ(line.text, "a");
     std::string taken;
-    EXPECT_FALSE(reader.next_unless_taken(line, [&](std::string_view text) {
+    std::int64_t passed = 0;
+    EXPECT_FALSE(reader.next_unless_taken(line, passed, [&](std::string_view text, line_found) {
       taken += std::string(text) + "|";
       return true;
     }));

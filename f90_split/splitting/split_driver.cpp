@@ -132,6 +132,18 @@ bool is_blank_text(std::string_view text) {
   return true;
 }
 
+// Whether whole lines, terminators included, hold a byte that is not blank
+// but for their terminators.
+bool lines_hold_text(std::string_view lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const char c = lines[i];
+    if (c == '\n' || is_blank(c)) continue;
+    if (c == '\r' && i + 1 < lines.size() && lines[i + 1] == '\n') continue;
+    return true;
+  }
+  return false;
+}
+
 // A UTF-8 byte order mark at the very start of an input, which compilers
 // accept. It is written out with the line but never classified.
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
@@ -352,9 +364,10 @@ end_closes close_level(driver_state& driver, unit_kind kind) {
 // levels and write the line: true when it was taken here, with the counts
 // kept as split_classified keeps them; false, with nothing changed, for a
 // line that needs the full step (a unit's own END, a CONTAINS, a unit
-// joining a file kept open, a conditional line). Out of line: the lane's
-// registers are for the lines that are none of these.
-[[gnu::noinline]] bool steps_within_unit(driver_state& driver, line_type type, unit_kind kind) {
+// joining a file kept open, a conditional line). Inline: the lane meets
+// only these lines, which the reading ahead found.
+[[gnu::always_inline]] inline bool steps_within_unit(driver_state& driver, line_type type,
+                                                     unit_kind kind) {
   switch (type) {
     case line_type::interface_start:
     case line_type::interface_end: count_interface(driver, type); return true;
@@ -478,26 +491,45 @@ line_destination other_lines_sink(const split_run& split) {
   return holds_unselected_lines(split) ? line_destination::held : line_destination::nowhere;
 }
 
-using line_classifier = line_type (*)(std::string_view field, unit_name_field_t& unit_name);
+using line_classifier = decltype(line_classification::classify);
 
 // Passes the lines that are none of the types that matter on in the lane
 // (line_lane.h), up to the first line that is one: true with that line in
 // `line` and its type in `type`. Made once for each form, so that the lane
 // holds its classifier's first look inline, and for lines held before a
-// unit and the others, so that the lane asks which only once.
+// unit and the others, so that the lane asks which only once. The lines
+// found to be `other_line` as they were read ahead are not classified
+// again: inside a unit every such line passes, and before a unit what the
+// driver notes of held lines is noted for them all at once.
 template <line_classifier classify_field, bool before_unit>
 bool read_past_other_lines_of_form(split_run& split, std::size_t field_end, source_line& line,
                                    line_type& type) {
   const line_destination sink = other_lines_sink(split);
-  return read_past_lane(split, sink, line, [&](std::string_view text) {
-    type = classify_field(field_of(text, field_end), split.unit_name);
-    if (type != line_type::other_line) {
-      if constexpr (before_unit) return false;
-      return steps_within_unit(split.driver, type, split.unit_name.kind);
-    }
-    if constexpr (before_unit) note_held_line(split.driver, text, split.unit_name.holds_statement);
-    return true;
-  });
+  unseen_lines unseen;
+  const bool ended = read_past_lane<lane_offers::lines_to_classify>(
+      split, sink, line,
+      [&](std::string_view text, line_found found) {
+        if (found.known()) {
+          if constexpr (!before_unit) {
+            if (steps_within_unit(split.driver, found.type(), found.kind())) return true;
+          }
+          // The full step needs the whole of what the classifier gave.
+          type = found.classification(split.unit_name);
+          return false;
+        }
+        type = classify_field(field_of(text, field_end), split.unit_name);
+        if (type != line_type::other_line) {
+          if constexpr (before_unit) return false;
+          return steps_within_unit(split.driver, type, split.unit_name.kind);
+        }
+        if constexpr (before_unit)
+          note_held_line(split.driver, text, split.unit_name.holds_statement);
+        return true;
+      },
+      before_unit ? &unseen : nullptr);
+  if (unseen.statement) split.driver.held_statement = true;
+  if (!split.driver.held_text && lines_hold_text(unseen.bytes)) split.driver.held_text = true;
+  return ended;
 }
 
 template <line_classifier classify_field>
@@ -540,7 +572,9 @@ bool read_past_other_lines(split_run& split, std::size_t field_end, source_line&
         text = without_byte_order_mark(text);
         first_line = false;
       }
-      type = classify(field_of(text, field_end), split.unit_name);
+      const line_found found = split.input.reader.found_for(line);
+      type = found.known() ? found.classification(split.unit_name)
+                           : classify(field_of(text, field_end), split.unit_name);
       failure = split_classified(split, line, type, rest_of_line);
     }
     if (failed(failure)) return failure;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "f90_split/front_end/captured_output.h"
@@ -679,6 +680,78 @@ TEST_F(Split, NestedUnitsAndInterfaceBlocksWhereverTheReadBlockEnds) {
     }
     std::sort(expected_files.begin(), expected_files.end());
     EXPECT_EQ(testing::files_made(), expected_files);
+  }
+}
+
+// What a split made: its files and their contents, and what it printed.
+struct split_made {
+  std::vector<std::pair<std::string, std::string>> files;
+  std::string out;
+  std::string err;
+  bool operator==(const split_made&) const = default;
+};
+
+// Lines held before a unit, or after the last one, that the reading ahead
+// found to be other lines pass unseen; what the driver notes of them (a
+// statement among them, a byte that is not blank) still decides where they
+// go at the end of the input, wherever the read block ends.
+TEST_F(Split, HeldLinesPassedUnseenAreNotedWhereverTheReadBlockEnds) {
+  std::string comments;
+  std::string blanks;
+  for (int i = 0; i < 40; ++i) {
+    comments += i % 5 == 0 ? "\n" : "! header line " + std::to_string(i) + "\n";
+    blanks += i % 2 == 0 ? "\n" : "   \t \n";
+  }
+  std::string units;
+  for (int i = 0; i < 6; ++i) {
+    const std::string n = std::to_string(i);
+    units += comments + "subroutine s" + n + "\n  x = 1\nend subroutine s" + n + "\n";
+  }
+  const auto crlf = [](const std::string& lf) {
+    std::string out;
+    for (const char c : lf) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+  };
+  struct held_case {
+    const char* what;
+    std::string input;
+    bool main_program;  // the held lines at the end make a main program
+  };
+  const held_case cases[] = {
+      {"comments after the last END", units + comments, false},
+      {"a statement among comments after the last END", units + comments + "  y = 2\n" + comments,
+       true},
+      {"a statement among blank lines after the last END", units + blanks + "  y = 2\n" + blanks,
+       true},
+      {"comments alone", comments + comments + comments, true},
+      {"blank lines alone", blanks + blanks + blanks, false},
+      {"a statement among blank lines alone", blanks + blanks + "y = 2\n" + blanks, true},
+      {"a comment among blank lines alone", blanks + blanks + "  ! note\n" + blanks, true},
+      {"a statement among comments, CRLF", crlf(units + comments + "  y = 2\n" + comments), true},
+      {"blank lines alone, CRLF", crlf(blanks + blanks + blanks), false},
+  };
+  for (const held_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<split_made> whole;  // read in one block, nothing read ahead
+    for (const std::size_t block : {line_reader::default_block, std::size_t{256}, std::size_t{263},
+                                    std::size_t{300}, std::size_t{1000}}) {
+      SCOPED_TRACE(::testing::Message() << "read block " << block);
+      testing::scratch_dir run_dir;
+      SetUp();
+      run_.emplace(block, held_store::default_memory_limit);
+      cmd_options.free_form = true;
+      split(c.input);
+      split_made made{{}, output_.out(), output_.err()};
+      for (const std::string& file : testing::files_made())
+        made.files.emplace_back(file, testing::read_file(file));
+      if (!whole) {
+        whole = made;
+        EXPECT_EQ(made.err.find("written as a main program") != std::string::npos, c.main_program)
+            << made.err;
+      } else {
+        EXPECT_TRUE(made == *whole) << made.out << made.err;
+      }
+    }
   }
 }
 
