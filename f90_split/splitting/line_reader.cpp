@@ -338,6 +338,7 @@ void line_reader::classify_stretch(const Classify& classify) {
   // none (it is the tail's, which the caller writes only once this is done).
   std::memset(stretch + size, 0, line_end_mask_width);
   stretch[-1] = '\0';
+  const char* const before = stretch - 1;  // before[lf]: the byte before the LF at lf
   const std::size_t field_end = classification_.field_end;
   std::uint8_t* const statements = tables.statements + stretch_offset_;
   unit_name_field_t scratch;
@@ -355,7 +356,7 @@ void line_reader::classify_stretch(const Classify& classify) {
       ++ends_so_far;
       // A CR before the LF belongs to the terminator; before an empty
       // line's LF stands another LF, or the byte before the stretch.
-      const std::size_t len = lf - line_start - static_cast<std::size_t>(stretch[lf - 1] == '\r');
+      const std::size_t len = lf - line_start - static_cast<std::size_t>(before[lf] == '\r');
       const std::string_view text(stretch + line_start, len);
       const line_type type = classify(text.substr(0, field_end), scratch);
       statements[lf] = static_cast<std::uint8_t>(scratch.holds_statement);

@@ -446,6 +446,8 @@ TEST_P(LineReader, TheClassifyingLaneOffersEveryLineThatIsNotAnOtherLine) {
       {"lines around the block", lines_to_classify_among_others(23, 1 << 17, 900, 5), 1000},
       {"short lines, the default block", lines_to_classify_among_others(24, 1 << 20, 60, 12),
        line_reader::default_block},
+      // Stretches that begin with an LF, an empty line's or a longer one's.
+      {"empty lines", lines_to_classify_among_others(25, 1 << 14, 1, 7), 256},
   };
   for (const blocked_input& r : rows) {
     for (const std::int64_t refused : {std::int64_t{1}, std::int64_t{3}, std::int64_t{1000000}}) {
