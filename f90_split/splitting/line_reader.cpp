@@ -302,7 +302,17 @@ void line_reader::read_stretch(void* context) {
     });
   } else if (classify != nullptr) {
     reader.classify_stretch(classify);
+  } else {
+    reader.offer_every_line_of_stretch();
   }
+}
+
+void line_reader::offer_every_line_of_stretch() {
+  line_tables& tables = *spare_in_use_;
+  std::fill(tables.to_classify + stretch_offset_ / 64,
+            tables.to_classify + (stretch_offset_ + stretch_size_ + line_end_mask_width) / 64 + 1,
+            ~std::uint64_t{0});
+  tables.complete = false;
 }
 
 // Each line that begins and ends in the stretch is classified; the tables
@@ -390,11 +400,9 @@ void line_reader::classify_stretch(const Classify& classify) {
     tables.to_classify[first_at / 64] |= std::uint64_t{1} << (first_at % 64);
     tables.statements[first_at] = 0;
   }
-  // Lines that did not fit are offered, as every line of the stretch then is.
-  if (!complete)
-    std::fill(tables.to_classify + stretch_offset_ / 64, tables.to_classify + word,
-              ~std::uint64_t{0});
   tables.classified_count = classified;
+  // Lines that did not fit are offered, as every line of the stretch then is.
+  if (!complete) offer_every_line_of_stretch();
   tables.complete = complete;
 }
 

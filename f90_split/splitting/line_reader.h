@@ -98,15 +98,6 @@ struct unseen_lines {
   std::string_view bytes;
 };
 
-// Which lines the lane offers to its caller's test.
-enum class lane_offers : std::uint8_t {
-  every_line,
-  // Only the lines that the reading ahead did not find to be `other_line`;
-  // the others pass without a word. Where nothing was read ahead (a small
-  // file, standard input, no thread) every line is offered.
-  lines_to_classify,
-};
-
 class line_reader {
  public:
   static constexpr std::size_t default_block = std::size_t{256} * 1024;
@@ -163,16 +154,16 @@ class line_reader {
   // A lane for the lines that need nothing but passing on: offers the text
   // of each whole line that the block holds from here, one by one, to
   // `take` (a callable taking a `std::string_view`, the terminator left
-  // out, and a `line_found`), while it returns true; with
-  // `lines_to_classify`, the lines found to be `other_line` while read ahead
-  // pass without an offer, and the others come with what was found. `passed`
-  // counts the lines passed, offered or not. True when `take` returned
-  // false: that line is handed out in `line`, as `next` would have handed it
-  // out. False when the block's lines ran out first, or the next piece goes
-  // on a longer line: `next` reads on. The lines passed lie one after the
-  // other, up to `unread()`. `unseen`, when given, is told what the lines
-  // passed unseen were.
-  template <lane_offers offers = lane_offers::every_line, typename Take>
+  // out, and a `line_found`), while it returns true. Where the reading ahead
+  // classified the block, the lines it found to be `other_line` pass
+  // without an offer, and the others come with what was found; elsewhere
+  // every line is offered. `passed` counts the lines passed, offered or
+  // not. True when `take` returned false: that line is handed out in
+  // `line`, as `next` would have handed it out. False when the block's lines
+  // ran out first, or the next piece goes on a longer line: `next` reads
+  // on. The lines passed lie one after the other, up to `unread()`.
+  // `unseen`, when given, is told what the lines passed unseen were.
+  template <typename Take>
   [[nodiscard]] bool next_unless_taken(source_line& line, std::int64_t& passed, Take&& take,
                                        unseen_lines* unseen = nullptr) {
     passed = 0;
@@ -183,13 +174,13 @@ class line_reader {
     std::size_t start = start_;
     std::int64_t count = 0;
     bool handed_out = false;
-    if (offers == lane_offers::lines_to_classify && start >= classified_from_) {
+    if (start >= classified_from_) {
       // The worker's tables say where the lines are.
       handed_out = next_unless_taken_by_tables(line, start, count, take);
       ends = 0;
       scanned = start;
     } else {
-      handed_out = next_unless_taken_by_masks<offers>(line, ends, scanned, start, count, take);
+      handed_out = next_unless_taken_by_masks(line, ends, scanned, start, count, take);
     }
     // The terminator of the last line handed out, told once at the end
     // rather than kept on every line: the lane's last line ends in CRLF when
@@ -200,13 +191,11 @@ class line_reader {
     } else if (start != start_) {
       last_end_ = start >= start_ + 2 && data_[start - 2] == '\r' ? line_end::crlf : line_end::lf;
     }
-    if constexpr (offers == lane_offers::lines_to_classify) {
-      // Lines before the classified stretch were offered, each of them.
-      const std::size_t passed_end =
-          handed_out ? static_cast<std::size_t>(line.bytes.data() - data_) : start;
-      const std::size_t from = std::max(start_, classified_from_);
-      if (unseen != nullptr && from < passed_end) *unseen = unseen_between(from, passed_end);
-    }
+    // Lines before the classified stretch were offered, each of them.
+    const std::size_t passed_end =
+        handed_out ? static_cast<std::size_t>(line.bytes.data() - data_) : start;
+    const std::size_t from = std::max(start_, classified_from_);
+    if (unseen != nullptr && from < passed_end) *unseen = unseen_between(from, passed_end);
     ends_ = ends;
     scanned_ = scanned;
     start_ = start;
@@ -218,30 +207,30 @@ class line_reader {
   [[nodiscard]] const char* unread() const { return data_ + start_; }
 
  private:
-  // The lane by the masks of the line ends, one line at a time. `ends`,
+  // The lane by the masks of the line ends, one line at a time, until it
+  // reaches the classified stretch, where it goes by the tables (a lane
+  // that begins there goes by the tables at once, without a first mask). `ends`,
   // `scanned`, `start` and `count` as in next_unless_taken.
-  template <lane_offers offers, typename Take>
+  template <typename Take>
   [[nodiscard, gnu::always_inline]] bool next_unless_taken_by_masks(
       source_line& line, std::uint64_t& ends, std::size_t& scanned, std::size_t& start,
       std::int64_t& count, Take& take) {
     while (next_line_end(ends, scanned)) {
-      if constexpr (offers == lane_offers::lines_to_classify) {
-        if (start >= classified_from_) {
-          // From here the worker's tables say where the lines are.
-          const bool handed_out = next_unless_taken_by_tables(line, start, count, take);
-          ends = 0;
-          scanned = start;
-          return handed_out;
-        }
-        // The lines before the first one to classify go at once.
-        const std::uint64_t to_classify = ends & lines_to_classify(scanned);
-        const std::uint64_t other = ends & ~to_classify & (to_classify - 1);
-        if (other != 0) {
-          count += bit_count(other);
-          start = scanned - static_cast<std::size_t>(std::countl_zero(other));  // past its last LF
-          ends ^= other;
-          if (ends == 0) continue;
-        }
+      if (start >= classified_from_) {
+        // From here the worker's tables say where the lines are.
+        const bool handed_out = next_unless_taken_by_tables(line, start, count, take);
+        ends = 0;
+        scanned = start;
+        return handed_out;
+      }
+      // The lines before the first one to classify go at once.
+      const std::uint64_t to_classify = ends & lines_to_classify(scanned);
+      const std::uint64_t other = ends & ~to_classify & (to_classify - 1);
+      if (other != 0) {
+        count += bit_count(other);
+        start = scanned - static_cast<std::size_t>(std::countl_zero(other));  // past its last LF
+        ends ^= other;
+        if (ends == 0) continue;
       }
       const std::size_t lf = take_line_end(ends, scanned);
       const char* const begin = data_ + start;
@@ -455,6 +444,7 @@ class line_reader {
   static void read_stretch(void* context);  // on the worker thread
   template <typename Classify>
   void classify_stretch(const Classify& classify);  // on the worker thread
+  void offer_every_line_of_stretch();               // on the worker thread
 
   // Whether a stretch read ahead ended the input.
   enum class stretch_end : std::uint8_t {
@@ -467,9 +457,10 @@ class line_reader {
   // 64 bytes of the buffer to a word, bit i for the word's byte i.
   struct line_tables {
     // Set at the LF of each line to classify: of the stretch's first line
-    // and of every line not `other_line`. Every bit is set outside the
-    // stretch, where nothing was classified, so that every line there is
-    // offered.
+    // and of every line not `other_line`. Every bit is set where nothing was
+    // classified (outside the stretch, or all of a stretch read with no
+    // classifier or whose lines to classify did not fit), so that every line
+    // there is offered.
     std::uint64_t* to_classify = nullptr;
     // In the stretch: its LFs, and how many of them stand before each word.
     std::uint64_t* line_ends = nullptr;

@@ -399,8 +399,8 @@ classified_reading read_through_classifying_lane(const std::string& input, std::
     const char* const lane_begins = reader.unread();
     std::int64_t passed = 0;
     std::int64_t seen = 0;  // of the lines passed, those offered
-    const bool ended = reader.next_unless_taken<lane_offers::lines_to_classify>(
-        line, passed, [&](std::string_view text, line_found found) {
+    const bool ended =
+        reader.next_unless_taken(line, passed, [&](std::string_view text, line_found found) {
           ++out.offered;
           if (!text.starts_with("u") && !text.starts_with("e")) ++out.offered_other;
           if (found.known()) {

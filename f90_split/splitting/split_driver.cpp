@@ -506,7 +506,7 @@ bool read_past_other_lines_of_form(split_run& split, std::size_t field_end, sour
                                    line_type& type) {
   const line_destination sink = other_lines_sink(split);
   unseen_lines unseen;
-  const bool ended = read_past_lane<lane_offers::lines_to_classify>(
+  const bool ended = read_past_lane(
       split, sink, line,
       [&](std::string_view text, line_found found) {
         if (found.known()) {
