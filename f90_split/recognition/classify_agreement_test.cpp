@@ -109,8 +109,9 @@ std::vector<std::string> screen_words() {
   std::set<std::string> plain;
   for (const free_keyword_row& row : free_keywords) plain.emplace(row.word);
   for (const fixed_keyword_row& row : fixed_keywords) plain.emplace(row.word);
-  for (const char* word : {"abstract", "contains", "block data", "endblock data", "procedure",
-                           "module procedure", "double precision", "abstract interface"})
+  for (const char* word :
+       {"abstract", "contains", "block data", "endblock data", "procedure", "module procedure",
+        "module\t procedure", "module!procedure", "double precision", "abstract interface"})
     plain.emplace(word);
   std::vector<std::string> words(plain.begin(), plain.end());
   for (const std::string& word : plain) {

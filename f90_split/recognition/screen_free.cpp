@@ -140,6 +140,24 @@ bool is_declaration_after_prefix(std::string_view line, std::size_t pos) {
   return !is_alpha(c) && !is_numeric(c) && c != '*' && c != '(';
 }
 
+constexpr std::size_t module_word = screen_matcher.find("module");
+static_assert(module_word < free_keywords.size());
+
+// Whether the lexeme from the first significant byte at or after `pos` is
+// PROCEDURE, whole: after MODULE it makes a MODULE PROCEDURE statement, which
+// names procedures of a generic interface or opens a separate module
+// procedure, and is an other_line either way. One in a hundred lines of real
+// module code is one.
+bool is_procedure_lexeme(std::string_view line, std::size_t pos) {
+  constexpr std::string_view procedure = "procedure";
+  next_non_blank_non_comment(line, pos);
+  if (line.size() - pos < procedure.size()) return false;
+  for (std::size_t i = 0; i < procedure.size(); ++i)
+    if (to_lower(line[pos + i]) != procedure[i]) return false;
+  pos += procedure.size();
+  return pos == line.size() || ends_lexeme(line[pos]);
+}
+
 // Whether the lexeme at `pos`, three letters long at least, is END: the
 // commonest word of the screen (END DO, END IF), told at once. ORing in
 // 0x20 makes only "E" and "e" an "e", and so on.
@@ -168,6 +186,8 @@ bool screened_word_may_matter_free(std::string_view line, std::size_t pos, scree
     word = screen_word_after_three_letters(line, pos);
   if (is_prefix_word(word)) {
     if (is_declaration_after_prefix(line, pos)) return false;
+  } else if (word == module_word) {
+    if (is_procedure_lexeme(line, pos)) return false;
   } else if (word != end_word) {
     if (word == screen_words.size()) return false;
   }

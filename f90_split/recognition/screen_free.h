@@ -9,7 +9,7 @@
 //                          (three_letter_screen, keyword_set.h).
 //   the word screen        the whole first lexeme is no screen word; or it is
 //                          END and the lexeme after it is none (END DO, END
-//                          IF).
+//                          IF); or it is MODULE and PROCEDURE follows.
 //   the declaration test   the first word is a type or other prefix word and a
 //                          declaration's ",", "::" or "=" follows it, after a
 //                          parenthesised group or none: no prefix of a
@@ -32,7 +32,8 @@ namespace kerfit {
 // All three tiers from `pos`, a statement after its label: false when no
 // statement that begins there can be of a line type that matters: its first
 // lexeme is certainly an `other_token` and neither ABSTRACT nor CONTAINS, or
-// it is END followed by such a lexeme (END DO, END IF), or it is a type or
+// it is END followed by such a lexeme (END DO, END IF), or it is MODULE
+// followed by PROCEDURE, or it is a type or
 // other prefix word that a declaration's ",", "::" or "=" follows, after a
 // parenthesised group or none. It reads only as far as it takes to see that;
 // true for every other keyword. Never moves `pos` or notes a unit word.
