@@ -113,6 +113,10 @@ struct unit_name_field_t {
   // fixed form column 1 holds no comment mark. A label alone or a continuation
   // line is a statement. The driver notes it of the lines it holds.
   bool holds_statement = false;
+  // A unit statement whose line goes on, after the first ";", with an END
+  // that closes that unit: «subroutine noop; end subroutine noop». The unit
+  // starts and ends on the line.
+  bool ends_on_line = false;
   // What each classification does first, so that a line hands back only
   // what it sets itself.
   void clear_for_line() {
@@ -120,6 +124,7 @@ struct unit_name_field_t {
     kind = unit_kind::none;
     flags = {};
     holds_statement = false;
+    ends_on_line = false;
   }
   [[nodiscard]] std::string_view view() const {
     return {text.data(), static_cast<std::size_t>(len)};

@@ -54,7 +54,7 @@ TEST(ClassifyLineFixed, Statements) {
       {"      PROGRAM 1X", start, ""},  // a name begins with a letter
       {"      SUBROUTINE 1X", other, ""},
       {"      PROGRAM = 1", start, ""},
-      {"      SUBROUTINE FOO; X = 1", start, "foo;x=1"},
+      {"      SUBROUTINE FOO; X = 1", start, "foo"},  // a name ends at ";"
       {"      BLOCK DATA", start, ""},
       {"      BLOCKDATA INIT", start, "init"},
       {"      MODULE CONSTANTS", start, "constants"},

@@ -64,40 +64,71 @@ bool is_abstract_interface_free(std::string_view line, std::size_t& pos, flags_r
   return true;
 }
 
-// Reads the token at `pos` as the unit name, lower-cased as the tokenizer
-// stored it, whatever its type. `pos` is a copy the caller throws away.
-void take_name(std::string_view line, std::size_t pos, unit_name_field_t& name) {
-  token tok;
-  if (!get_next_token_free(line, pos, tok, name.flags)) return;
-  const std::string_view text = tok.text.view();
-  for (std::size_t i = 0; i < text.size(); ++i) name.text[i] = text[i];
-  name.len = tok.text.len;
-}
-
-// Reads a fypp template name, «${k}$axpy», that begins at the first
-// significant character from `pos`, as written (template_name.h). Leaves the
-// name empty when none begins there. Out of line: seldom called, and kept out
-// of the unit statements' path.
-[[gnu::noinline]] void take_template_name(std::string_view line, std::size_t pos,
-                                          unit_name_field_t& name) {
-  if (next_non_blank_non_comment(line, pos) != '$') return;
+// Reads a name completed by a preprocessor that begins at the first
+// significant character from `pos`: a template (template_name.h) as written,
+// or a macro name, «_SUBNAME_», lower-cased as names are. A name that turns
+// out to hold no closed expression and begins with a letter is left as the
+// caller took it. Out of line: seldom called, and kept out of the unit
+// statements' path.
+[[gnu::noinline]] void take_preprocessor_name(std::string_view line, std::size_t pos,
+                                              unit_name_field_t& name) {
+  const char first = next_non_blank_non_comment(line, pos);
+  if (first != '$' && first != '_' && !is_alpha(first)) return;
   const std::size_t end = template_name_end(line, pos, false);
   if (end == 0) return;
-  const std::size_t len = std::min(end - pos, name.text.size());
-  for (std::size_t i = 0; i < len; ++i) name.text[i] = line[pos + i];
-  name.len = static_cast<std::int32_t>(len);
+  const std::string_view written = line.substr(pos, std::min(end - pos, name.text.size()));
+  const bool templated = is_template_name(written);
+  if (!templated && first != '_') return;
+  for (std::size_t i = 0; i < written.size(); ++i)
+    name.text[i] = templated ? written[i] : to_lower(written[i]);
+  name.len = static_cast<std::int32_t>(written.size());
 }
 
-// Takes the name and kind that the unit keyword `keyword`, read from the
-// line up to `after` (past DATA for BLOCK DATA), delivers. The name is the
-// whole next lexeme when a letter follows the keyword: «SUBROUTINE foo; x =
-// 1» names «foo;». A submodule is named after the word that follows its
+// Reads the token at `pos` as the unit name, lower-cased as the tokenizer
+// stored it, whatever its type, up to a ";" that may end it («SUBROUTINE
+// foo; x = 1» names foo). A name that holds a fypp expression is read again
+// as a template. `pos` is a copy the caller throws away.
+void take_name(std::string_view line, std::size_t pos, unit_name_field_t& name) {
+  token tok;
+  std::size_t after = pos;
+  if (!get_next_token_free(line, after, tok, name.flags)) return;
+  const std::string_view text = tok.text.view();
+  std::size_t len = 0;
+  bool templated = false;
+  for (; len < text.size() && text[len] != ';'; ++len) {
+    templated = templated || (text[len] == '{' && len > 0 && text[len - 1] == '$');
+    name.text[len] = text[len];
+  }
+  name.len = static_cast<std::int32_t>(len);
+  if (templated) take_preprocessor_name(line, pos, name);
+}
+
+// From `pos`, past a unit keyword: true when the line goes on, after its
+// first ";", with an END statement that would close a unit of kind `kind`:
+// END alone, or END naming that kind. Any other statement after the ";"
+// («x = 1», «end function» after a SUBROUTINE) leaves the unit open.
+bool ends_on_line_free(std::string_view line, std::size_t pos, unit_kind kind) {
+  const std::size_t stop = line.find_first_of(";!", pos);
+  if (stop == std::string_view::npos || line[stop] != ';') return false;
+  std::size_t at = stop + 1;
+  flags_record scratch;  // the END's words tell nothing of the unit statement
+  token tok;
+  if (!get_next_token_free(line, at, tok, scratch)) return false;
+  if (tok.type == token_type::endprogunit_keyword)
+    return unit_kind_of_keyword(tok.text.view()) == kind;
+  if (tok.type != token_type::end_keyword) return false;
+  if (!get_next_token_free(line, at, tok, scratch)) return true;
+  return tok.type == token_type::prog_unit_keyword && unit_kind_of_keyword(tok.text.view()) == kind;
+}
+
+// Takes the name that the unit keyword `keyword`, read from the line up to
+// `after` (past DATA for BLOCK DATA), delivers. The name is the
+// whole next lexeme when a letter follows the keyword, up to a ";". A
+// submodule is named after the word that follows its
 // parent in parentheses, with or without a blank: «SUBMODULE (ancestor:parent)
 // name», «submodule(p)name».
-void take_unit_keyword(std::string_view line, const token& keyword, std::size_t after,
-                       unit_name_field_t& name) {
-  name.len = 0;
-  name.kind = unit_kind_of_keyword(keyword.text.view());
+void take_unit_name(std::string_view line, const token& keyword, std::size_t after,
+                    unit_name_field_t& name) {
   if (is_word(keyword, "submodule")) {
     std::size_t after_parent = after;
     token next;
@@ -110,12 +141,24 @@ void take_unit_keyword(std::string_view line, const token& keyword, std::size_t 
       return;
     }
   }
-  // A name that is no lexeme may be a fypp template: «SUBROUTINE ${k}$axpy».
+  // A name that is no lexeme may be a fypp template, «SUBROUTINE ${k}$axpy»,
+  // or a macro, «SUBROUTINE _SUBNAME_».
   if (is_next_lexeme_a_name(line, after)) {
     take_name(line, after, name);
   } else {
-    take_template_name(line, after, name);
+    take_preprocessor_name(line, after, name);
   }
+}
+
+// Takes the name and kind that the unit keyword `keyword`, read from the
+// line up to `after`, delivers (take_unit_name), and whether the unit ends
+// on its own line.
+void take_unit_keyword(std::string_view line, const token& keyword, std::size_t after,
+                       unit_name_field_t& name) {
+  name.len = 0;
+  name.kind = unit_kind_of_keyword(keyword.text.view());
+  take_unit_name(line, keyword, after, name);
+  if (name.len != 0) name.ends_on_line = ends_on_line_free(line, after, name.kind);
 }
 
 // Takes the kind that the unit keyword `keyword` after END names. The name

@@ -55,7 +55,7 @@ TEST(ClassifyLineFree, UnitStatements) {
       {"Subroutine MySub", start, "mysub"},
       {"subroutine foo_bar$1 (x)", start, "foo_bar$1"},
       {"SUBROUTINE foo&", start, "foo"},
-      {"SUBROUTINE foo; x = 1", start, "foo;"},  // ";" is an ordinary character
+      {"SUBROUTINE foo; x = 1", start, "foo"},  // a name ends at ";"
       {"SUBROUTINE Block(x)", start, "block"},
       {"SUBROUTINE", other, ""},  // the name on the next line
       {"SUBROUTINE ! name below", other, ""},

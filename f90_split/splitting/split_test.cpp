@@ -407,14 +407,15 @@ constexpr cut_case cut_cases[] = {
     {"a unit under #ifdef", in_free,
      "#ifdef USE_FLUSH\nsubroutine flush\nend\n#endif\nsubroutine b\nend\n",
      {{{"flush.f90", 4}, {"b.f90", 2}}}},
+    // Another spelling of the file's own unit is no news: no "+" line.
     {"alternatives of one unit under #if / #else", in_fixed,
      "#ifdef DBL\n      DOUBLE PRECISION FUNCTION F(X)\n      F = X\n      END\n#else\n"
      "      REAL FUNCTION F(X)\n      F = X\n      END\n#endif\n      SUBROUTINE G\n      END\n",
-     {{{.file = "f.for", .lines = 9, .joined = "f\n"}, {"g.for", 2}}}},
+     {{{"f.for", 9}, {"g.for", 2}}}},
     {"alternatives of one unit under #if / #else", in_free,
      "#ifdef DBL\nreal(8) function f(x)\nend function\n#else\nreal function f(x)\n"
      "end function\n#endif\nsubroutine g\nend\n",
-     {{{.file = "f.f90", .lines = 7, .joined = "f\n"}, {"g.f90", 2}}}},
+     {{{"f.f90", 7}, {"g.f90", 2}}}},
     {"a group of units under one conditional, nested ones inside", in_fixed,
      "#ifdef A\n#  ifdef B\n      SUBROUTINE X\n      END\n#  endif\n      SUBROUTINE Y\n"
      "      END\n#endif\n      SUBROUTINE Z\n      END\n",
@@ -894,7 +895,8 @@ TEST_F(Split, ALateFileWhoseNameIsTakenGetsAGeneratedName) {
 
 // The input's name says which form it is in: the other form than the run's
 // gets a hint before the notice, also when notices are silenced, and whether
-// or not the file opens. Nothing else changes.
+// or not the file opens. Nothing else changes. An upper-case ".F" asks for
+// the preprocessor and says nothing of the form.
 TEST_F(Split, TheInputsNameHintsAtTheOtherSourceForm) {
   const std::string free_hint = " looks like free-form source; add -free";
   const std::string fixed_hint = " looks like fixed-form source, but -free was given";
@@ -906,10 +908,11 @@ TEST_F(Split, TheInputsNameHintsAtTheOtherSourceForm) {
   const row rows[] = {
       {"a.f90", false, free_hint}, {"a.F95", false, free_hint}, {"a.f03", false, free_hint},
       {"A.F08", false, free_hint}, {"a.f18", false, free_hint}, {"a.f90", true, ""},
-      {"a.f", true, fixed_hint},   {"a.F", true, fixed_hint},   {"a.FOR", true, fixed_hint},
+      {"a.f", true, fixed_hint},   {"a.F", true, ""},           {"a.FOR", true, fixed_hint},
       {"a.ftn", true, fixed_hint}, {"a.f77", true, fixed_hint}, {"a.for", false, ""},
       {"a.f900", false, ""},       {"a.f9", false, ""},         {"f90", false, ""},
       {"a.c", true, ""},           {"src.f90/a.x", false, ""},  {".f", true, fixed_hint},
+      {"ocean_step.F", true, ""},  {"a.F", false, ""},          {"x.f", true, fixed_hint},
   };
   for (const bool silent : {false, true}) {
     for (const row& r : rows) {
