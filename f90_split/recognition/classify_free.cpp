@@ -103,10 +103,11 @@ void take_name(std::string_view line, std::size_t pos, unit_name_field_t& name) 
   if (templated) take_preprocessor_name(line, pos, name);
 }
 
-// From `pos`, past a unit keyword: true when the line goes on, after its
-// first ";", with an END statement that would close a unit of kind `kind`:
-// END alone, or END naming that kind. Any other statement after the ";"
-// («x = 1», «end function» after a SUBROUTINE) leaves the unit open.
+// From `pos`, past a unit keyword: true when the rest of the line after its
+// first ";" is an END statement that would close a unit of kind `kind`: END
+// alone, or END naming that kind, with or without a name. Anything else
+// after the ";" («x = 1», «x = 1; end», «end function» after a SUBROUTINE)
+// leaves the unit open.
 bool ends_on_line_free(std::string_view line, std::size_t pos, unit_kind kind) {
   const std::size_t stop = line.find_first_of(";!", pos);
   if (stop == std::string_view::npos || line[stop] != ';') return false;
@@ -114,11 +115,16 @@ bool ends_on_line_free(std::string_view line, std::size_t pos, unit_kind kind) {
   flags_record scratch;  // the END's words tell nothing of the unit statement
   token tok;
   if (!get_next_token_free(line, at, tok, scratch)) return false;
-  if (tok.type == token_type::endprogunit_keyword)
-    return unit_kind_of_keyword(tok.text.view()) == kind;
-  if (tok.type != token_type::end_keyword) return false;
-  if (!get_next_token_free(line, at, tok, scratch)) return true;
-  return tok.type == token_type::prog_unit_keyword && unit_kind_of_keyword(tok.text.view()) == kind;
+  if (tok.type == token_type::end_keyword) {
+    if (!get_next_token_free(line, at, tok, scratch)) return true;  // END alone
+    if (tok.type != token_type::prog_unit_keyword) return false;
+  } else if (tok.type != token_type::endprogunit_keyword) {
+    return false;
+  }
+  if (unit_kind_of_keyword(tok.text.view()) != kind) return false;
+  // The unit's name may follow, and nothing else.
+  (void)get_next_token_free(line, at, tok, scratch);
+  return no_more_tokens(line, at, scratch);
 }
 
 // Takes the name that the unit keyword `keyword`, read from the line up to

@@ -155,10 +155,10 @@ void gather_name(std::string_view line, std::size_t pos, unit_name_field_t& name
   if (templated) gather_preprocessor_name(line, start, name);
 }
 
-// From `pos`, past a unit keyword: true when the statement goes on, after
-// the line's first ";", with an END statement that would close a unit of
-// kind `kind`: END alone, or END naming that kind («SUBROUTINE B; END»).
-// Any other statement after the ";" leaves the unit open.
+// From `pos`, past a unit keyword: true when the rest of the line after its
+// first ";" is an END statement that would close a unit of kind `kind`: END
+// alone, or END naming that kind, with or without a name («SUBROUTINE B;
+// END»). Anything else after the ";" leaves the unit open.
 bool ends_on_line_fixed(std::string_view line, std::size_t pos, unit_kind kind);
 
 }  // namespace
@@ -274,7 +274,11 @@ bool ends_on_line_fixed(std::string_view line, std::size_t pos, unit_kind kind) 
   flags_record scratch;  // the END's words tell nothing of the unit statement
   if (!is_end_fixed(line, at, scratch)) return false;
   unit_name_field_t after_end;
-  if (is_unit_keyword_fixed(line, at, after_end, false)) return after_end.kind == kind;
+  if (is_unit_keyword_fixed(line, at, after_end, false)) {
+    if (after_end.kind != kind) return false;
+    // The unit's name may follow, and nothing else.
+    while (significant_char_at(line, at) && is_name_char(line[at])) ++at;
+  }
   return !significant_char_at(line, at);
 }
 
