@@ -306,6 +306,7 @@ TEST(ClassifyLineFixed, MacroAndTemplatedNames) {
       {"      SUBROUTINE MP_SHIFT_${K}$M(X, N)", start, "MP_SHIFT_${K}$M"},
       {"      SUBROUTINE MP_SHIFT_${K}$ M (X)", start, "MP_SHIFT_${K}$ M"},
       {"      FUNCTION GET_${T}$(X)", start, "GET_${T}$"},
+      {"      SUBROUTINE A$ {K}$ B", start, "A${K}$B"},  // no expression: as written
   };
   // clang-format on
   check_table(cases);

@@ -86,8 +86,9 @@ bool is_abstract_interface_free(std::string_view line, std::size_t& pos, flags_r
 
 // Reads the token at `pos` as the unit name, lower-cased as the tokenizer
 // stored it, whatever its type, up to a ";" that may end it («SUBROUTINE
-// foo; x = 1» names foo). A name that holds a fypp expression is read again
-// as a template. `pos` is a copy the caller throws away.
+// foo; x = 1» names foo). A name that holds a fypp expression is a
+// template: kept as written, and read again through its closed expressions.
+// `pos` is a copy the caller throws away.
 void take_name(std::string_view line, std::size_t pos, unit_name_field_t& name) {
   token tok;
   std::size_t after = pos;
@@ -100,7 +101,11 @@ void take_name(std::string_view line, std::size_t pos, unit_name_field_t& name) 
     name.text[len] = text[len];
   }
   name.len = static_cast<std::int32_t>(len);
-  if (templated) take_preprocessor_name(line, pos, name);
+  if (!templated) return;
+  // A template is kept as written, also when no expression in it is closed.
+  next_non_blank_non_comment(line, pos);
+  for (std::size_t i = 0; i < len; ++i) name.text[i] = line[pos + i];
+  take_preprocessor_name(line, pos, name);
 }
 
 // From `pos`, past a unit keyword: true when the rest of the line after its

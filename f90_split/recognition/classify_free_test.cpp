@@ -281,7 +281,7 @@ TEST(ClassifyLineFree, MacroAndTemplatedNames) {
       {"SUBROUTINE MP_Shift_${K}$M", start, "MP_Shift_${K}$M"},
       {"subroutine mp_${ f(k) }$_x (y)", start, "mp_${ f(k) }$_x"},
       {"pure function get_${t}$(x) result(r)", start, "get_${t}$"},
-      {"subroutine a${k", start, "a${k"},  // not closed: the lexeme, lower-cased
+      {"subroutine A${K", start, "A${K"},  // not closed: the lexeme, as written
       {"subroutine axpy$1(x)", start, "axpy$1"},
   };
   // clang-format on

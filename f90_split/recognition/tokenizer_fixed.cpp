@@ -134,13 +134,12 @@ void gather_preprocessor_name(std::string_view line, std::size_t pos, unit_name_
   name.len = len;
 }
 
-// Gathers the unit name from `pos` as a token would be gathered but without
-// cutting at keywords, so «SUBROUTINE ENDPT» names endpt, not end. Blanks
-// vanish; "(", ")", "*", a ";", a "!" comment and the end of the field end
-// it. A name that holds a fypp expression is gathered again as a template.
-void gather_name(std::string_view line, std::size_t pos, unit_name_field_t& name) {
-  if (!significant_char_at(line, pos)) return;
-  const std::size_t start = pos;
+// Gathers the characters of a unit name from `pos`, a significant
+// character, as a token would be gathered but without cutting at keywords:
+// blanks vanish; "(", ")", "*", a ";", a "!" comment and the end of the
+// field end it. Lower-cased when `lower`. True when they hold a "${".
+bool gather_name_chars(std::string_view line, std::size_t pos, unit_name_field_t& name,
+                       bool lower) {
   std::int32_t len = 0;
   bool templated = false;
   do {
@@ -148,11 +147,21 @@ void gather_name(std::string_view line, std::size_t pos, unit_name_field_t& name
     if (c == ';') break;
     templated =
         templated || (c == '{' && len > 0 && name.text[static_cast<std::size_t>(len - 1)] == '$');
-    name.text[static_cast<std::size_t>(len++)] = to_lower(c);
+    name.text[static_cast<std::size_t>(len++)] = lower ? to_lower(c) : c;
   } while (len < name_field && significant_char_at(line, pos) &&
            class_of(line[pos]) != char_class::paren_star);
   name.len = len;
-  if (templated) gather_preprocessor_name(line, start, name);
+  return templated;
+}
+
+// Gathers the unit name from `pos`, lower-cased, so «SUBROUTINE ENDPT»
+// names endpt, not end. A name that holds a fypp expression is a template:
+// kept as written, and gathered again through its closed expressions.
+void gather_name(std::string_view line, std::size_t pos, unit_name_field_t& name) {
+  if (!significant_char_at(line, pos)) return;
+  if (!gather_name_chars(line, pos, name, true)) return;
+  (void)gather_name_chars(line, pos, name, false);
+  gather_preprocessor_name(line, pos, name);
 }
 
 // From `pos`, past a unit keyword: true when the rest of the line after its
