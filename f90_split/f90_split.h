@@ -113,9 +113,12 @@ struct unit_name_field_t {
   // fixed form column 1 holds no comment mark. A label alone or a continuation
   // line is a statement. The driver notes it of the lines it holds.
   bool holds_statement = false;
-  // A unit statement whose line goes on, after the first ";", with an END
-  // that closes that unit: «subroutine noop; end subroutine noop». The unit
-  // starts and ends on the line.
+  // With `prog_unit_start`: the unit statement's line goes on, after the
+  // first ";", with an END that closes that unit, «subroutine noop; end
+  // subroutine noop», so the unit starts and ends on the line. Set by the
+  // statement tests, which every unit statement reaches; the lines decided
+  // before them (comments, and the statements the screens turn away) leave
+  // it alone, as they leave the name's text, and save a store on each.
   bool ends_on_line = false;
   // What each classification does first, so that a line hands back only
   // what it sets itself.
@@ -124,7 +127,6 @@ struct unit_name_field_t {
     kind = unit_kind::none;
     flags = {};
     holds_statement = false;
-    ends_on_line = false;
   }
   [[nodiscard]] std::string_view view() const {
     return {text.data(), static_cast<std::size_t>(len)};

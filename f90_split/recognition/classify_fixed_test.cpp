@@ -346,6 +346,7 @@ TEST(ClassifyLineFixed, OneLineUnits) {
     EXPECT_EQ(name.view(), c.name);
     EXPECT_EQ(name.ends_on_line, c.ends_on_line);
   }
+  // Every other statement leaves the flag clear, also after a one-line unit.
   unit_name_field_t name;
   (void)classify_line_fixed("      SUBROUTINE B; END", name);
   EXPECT_EQ(classify_line_fixed("      END SUBROUTINE B; END", name), unit_end);

@@ -85,38 +85,40 @@ bool is_abstract_interface_free(std::string_view line, std::size_t& pos, flags_r
 }
 
 // Reads the token at `pos` as the unit name, lower-cased as the tokenizer
-// stored it, whatever its type, up to a ";" that may end it («SUBROUTINE
-// foo; x = 1» names foo). A name that holds a fypp expression is a
-// template: kept as written, and read again through its closed expressions.
-// `pos` is a copy the caller throws away.
-void take_name(std::string_view line, std::size_t pos, unit_name_field_t& name) {
+// stored it, whatever its type, up to the line's first ";" at `semicolon`
+// (npos: none), which may end it: «SUBROUTINE foo; x = 1» names foo. A name
+// that holds a fypp expression is a template: kept as written, and read
+// again through its closed expressions. `pos` is a copy the caller throws
+// away.
+void take_name(std::string_view line, std::size_t pos, std::size_t semicolon,
+               unit_name_field_t& name) {
   token tok;
   std::size_t after = pos;
   if (!get_next_token_free(line, after, tok, name.flags)) return;
   const std::string_view text = tok.text.view();
-  std::size_t len = 0;
-  bool templated = false;
-  for (; len < text.size() && text[len] != ';'; ++len) {
-    templated = templated || (text[len] == '{' && len > 0 && text[len - 1] == '$');
-    name.text[len] = text[len];
-  }
+  next_non_blank_non_comment(line, pos);  // where the name begins
+  std::size_t len = text.size();
+  if (semicolon < pos + len) len = semicolon - pos;
+  std::copy_n(text.begin(), len, name.text.begin());
   name.len = static_cast<std::int32_t>(len);
-  if (!templated) return;
+  // Most names hold no "{": one look tells.
+  const std::string_view kept = text.substr(0, len);
+  if (kept.find('{') == std::string_view::npos || kept.find("${") == std::string_view::npos) return;
   // A template is kept as written, also when no expression in it is closed.
-  next_non_blank_non_comment(line, pos);
   for (std::size_t i = 0; i < len; ++i) name.text[i] = line[pos + i];
   take_preprocessor_name(line, pos, name);
 }
 
 // From `pos`, past a unit keyword: true when the rest of the line after its
-// first ";" is an END statement that would close a unit of kind `kind`: END
-// alone, or END naming that kind, with or without a name. Anything else
-// after the ";" («x = 1», «x = 1; end», «end function» after a SUBROUTINE)
-// leaves the unit open.
-bool ends_on_line_free(std::string_view line, std::size_t pos, unit_kind kind) {
-  const std::size_t stop = line.find_first_of(";!", pos);
-  if (stop == std::string_view::npos || line[stop] != ';') return false;
-  std::size_t at = stop + 1;
+// first ";", at `semicolon` (npos: none), is an END statement that would close a unit of kind
+// `kind`: END alone, or END naming that kind, with or without a name. Anything else after the ";"
+// («x = 1», «x = 1; end», «end function» after a SUBROUTINE) leaves the unit open.
+bool ends_on_line_free(std::string_view line, std::size_t pos, std::size_t semicolon,
+                       unit_kind kind) {
+  if (semicolon == std::string_view::npos ||
+      line.substr(pos, semicolon - pos).find('!') != std::string_view::npos)
+    return false;
+  std::size_t at = semicolon + 1;
   flags_record scratch;  // the END's words tell nothing of the unit statement
   token tok;
   if (!get_next_token_free(line, at, tok, scratch)) return false;
@@ -133,13 +135,14 @@ bool ends_on_line_free(std::string_view line, std::size_t pos, unit_kind kind) {
 }
 
 // Takes the name that the unit keyword `keyword`, read from the line up to
-// `after` (past DATA for BLOCK DATA), delivers. The name is the
-// whole next lexeme when a letter follows the keyword, up to a ";". A
-// submodule is named after the word that follows its
-// parent in parentheses, with or without a blank: «SUBMODULE (ancestor:parent)
-// name», «submodule(p)name».
+// `after` (past DATA for BLOCK DATA), delivers; `semicolon` is where the
+// line's first ";" from `after` stands (npos: none). The name is the whole
+// next lexeme when a letter follows the keyword, up to that ";". A
+// submodule is named after the word that follows its parent in parentheses,
+// with or without a blank: «SUBMODULE (ancestor:parent) name»,
+// «submodule(p)name».
 void take_unit_name(std::string_view line, const token& keyword, std::size_t after,
-                    unit_name_field_t& name) {
+                    std::size_t semicolon, unit_name_field_t& name) {
   if (is_word(keyword, "submodule")) {
     std::size_t after_parent = after;
     token next;
@@ -147,7 +150,8 @@ void take_unit_name(std::string_view line, const token& keyword, std::size_t aft
       if (skip_parenthesised<get_next_token_free>(line, after_parent, name.flags)) {
         // The name may follow the ")" at once, so the look starts there.
         std::size_t look = after_parent;
-        if (is_alpha(next_non_blank_non_comment(line, look))) take_name(line, after_parent, name);
+        if (is_alpha(next_non_blank_non_comment(line, look)))
+          take_name(line, after_parent, semicolon, name);
       }
       return;
     }
@@ -155,7 +159,7 @@ void take_unit_name(std::string_view line, const token& keyword, std::size_t aft
   // A name that is no lexeme may be a fypp template, «SUBROUTINE ${k}$axpy»,
   // or a macro, «SUBROUTINE _SUBNAME_».
   if (is_next_lexeme_a_name(line, after)) {
-    take_name(line, after, name);
+    take_name(line, after, semicolon, name);
   } else {
     take_preprocessor_name(line, after, name);
   }
@@ -168,8 +172,11 @@ void take_unit_keyword(std::string_view line, const token& keyword, std::size_t 
                        unit_name_field_t& name) {
   name.len = 0;
   name.kind = unit_kind_of_keyword(keyword.text.view());
-  take_unit_name(line, keyword, after, name);
-  if (name.len != 0) name.ends_on_line = ends_on_line_free(line, after, name.kind);
+  // Most unit statements hold no ";": one look for it serves the name and
+  // the test for an END after it.
+  const std::size_t semicolon = line.find(';', after);
+  take_unit_name(line, keyword, after, semicolon, name);
+  name.ends_on_line = name.len != 0 && ends_on_line_free(line, after, semicolon, name.kind);
 }
 
 // Takes the kind that the unit keyword `keyword` after END names. The name
@@ -315,6 +322,7 @@ line_type classify_after_end(std::string_view line, std::size_t& pos, const scre
 [[gnu::noinline]] line_type classify_statement_free(std::string_view line, std::size_t pos,
                                                     const screened_words& read,
                                                     unit_name_field_t& name) {
+  name.ends_on_line = false;
   // Each test below begins by reading the first token afresh, and only the
   // test that expects its type can claim the line; so the first token is
   // read once and picks the tests that can apply, in their order. The

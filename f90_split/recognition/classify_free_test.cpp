@@ -325,7 +325,7 @@ TEST(ClassifyLineFree, OneLineUnits) {
     EXPECT_EQ(name.view(), c.name);
     EXPECT_EQ(name.ends_on_line, c.ends_on_line);
   }
-  // Every other line leaves the flag clear, also after a one-line unit.
+  // Every other statement leaves the flag clear, also after a one-line unit.
   unit_name_field_t name;
   (void)classify_line_free("subroutine noop; end", name);
   EXPECT_EQ(classify_line_free("end subroutine a; end", name), end);

@@ -17,7 +17,10 @@ namespace kerfit {
 // True when `name`, as a classifier handed it back, is a template: it holds
 // an eval expression's "${".
 constexpr bool is_template_name(std::string_view name) {
-  return name.find("${") != std::string_view::npos;
+  // Most names hold no "$": one look for it tells.
+  for (std::size_t at = name.find('$'); at != std::string_view::npos; at = name.find('$', at + 1))
+    if (at + 1 < name.size() && name[at + 1] == '{') return true;
+  return false;
 }
 
 // True when `name` is completed by a preprocessor: a template, or a macro,
@@ -27,6 +30,7 @@ constexpr bool is_preprocessor_name(std::string_view name) {
 }
 static_assert(is_preprocessor_name("mp_shift_${k}$m") && is_preprocessor_name("_subname_"));
 static_assert(!is_preprocessor_name("axpy$1") && !is_preprocessor_name("a_b"));
+static_assert(is_template_name("a$$${k}$") && !is_template_name("a$") && !is_template_name("a{$"));
 
 // From a "${" at `pos`: the position just past the first "}$" after it, as
 // fypp ends the expression; `line.size()` + 1 when the line holds none.

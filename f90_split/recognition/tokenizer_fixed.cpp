@@ -258,8 +258,8 @@ bool is_unit_keyword_read_fixed(std::string_view line, std::size_t& pos, std::si
   } else {
     gather_preprocessor_name(line, after, name);
   }
-  if (opens_statement && name.len != 0)
-    name.ends_on_line = ends_on_line_fixed(line, after, name.kind);
+  if (opens_statement)
+    name.ends_on_line = name.len != 0 && ends_on_line_fixed(line, after, name.kind);
   return true;
 }
 
@@ -277,9 +277,12 @@ bool is_unit_keyword_fixed(std::string_view line, std::size_t& pos, unit_name_fi
 }
 
 bool ends_on_line_fixed(std::string_view line, std::size_t pos, unit_kind kind) {
-  const std::size_t stop = line.find_first_of(";!", pos);
-  if (stop == std::string_view::npos || line[stop] != ';') return false;
-  std::size_t at = stop + 1;
+  // Most unit statements hold no ";": one look for it decides.
+  const std::size_t semicolon = line.find(';', pos);
+  if (semicolon == std::string_view::npos ||
+      line.substr(pos, semicolon - pos).find('!') != std::string_view::npos)
+    return false;
+  std::size_t at = semicolon + 1;
   flags_record scratch;  // the END's words tell nothing of the unit statement
   if (!is_end_fixed(line, at, scratch)) return false;
   unit_name_field_t after_end;
