@@ -337,6 +337,7 @@ TEST(ClassifyLineFixed, OneLineUnits) {
       {"      SUBROUTINE A; END IF", "a", false},
       {"      SUBROUTINE A ! ; END", "a", false},
       {"      SUBROUTINE A", "a", false},
+      {"      SUBMODULE (P;Q) C; END SUBMODULE", "c", true},
   };
   // clang-format on
   for (const one_line_case& c : cases) {

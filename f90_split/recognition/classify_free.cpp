@@ -86,7 +86,8 @@ bool is_abstract_interface_free(std::string_view line, std::size_t& pos, flags_r
 
 // Reads the token at `pos` as the unit name, lower-cased as the tokenizer
 // stored it, whatever its type, up to the line's first ";" at `semicolon`
-// (npos: none), which may end it: «SUBROUTINE foo; x = 1» names foo. A name
+// (npos: none; never before `pos`), which may end it: «SUBROUTINE foo; x =
+// 1» names foo. A name
 // that holds a fypp expression is a template: kept as written, and read
 // again through its closed expressions. `pos` is a copy the caller throws
 // away.
@@ -136,13 +137,14 @@ bool ends_on_line_free(std::string_view line, std::size_t pos, std::size_t semic
 
 // Takes the name that the unit keyword `keyword`, read from the line up to
 // `after` (past DATA for BLOCK DATA), delivers; `semicolon` is where the
-// line's first ";" from `after` stands (npos: none). The name is the whole
+// line's first ";" from `after` stands (npos: none), moved past a
+// submodule's parentheses. The name is the whole
 // next lexeme when a letter follows the keyword, up to that ";". A
 // submodule is named after the word that follows its parent in parentheses,
 // with or without a blank: «SUBMODULE (ancestor:parent) name»,
 // «submodule(p)name».
 void take_unit_name(std::string_view line, const token& keyword, std::size_t after,
-                    std::size_t semicolon, unit_name_field_t& name) {
+                    std::size_t& semicolon, unit_name_field_t& name) {
   if (is_word(keyword, "submodule")) {
     std::size_t after_parent = after;
     token next;
@@ -150,6 +152,8 @@ void take_unit_name(std::string_view line, const token& keyword, std::size_t aft
       if (skip_parenthesised<get_next_token_free>(line, after_parent, name.flags)) {
         // The name may follow the ")" at once, so the look starts there.
         std::size_t look = after_parent;
+        // Only a ";" after the parent's parentheses can follow the name.
+        if (semicolon < after_parent) semicolon = line.find(';', after_parent);
         if (is_alpha(next_non_blank_non_comment(line, look)))
           take_name(line, after_parent, semicolon, name);
       }
@@ -174,7 +178,7 @@ void take_unit_keyword(std::string_view line, const token& keyword, std::size_t 
   name.kind = unit_kind_of_keyword(keyword.text.view());
   // Most unit statements hold no ";": one look for it serves the name and
   // the test for an END after it.
-  const std::size_t semicolon = line.find(';', after);
+  std::size_t semicolon = line.find(';', after);
   take_unit_name(line, keyword, after, semicolon, name);
   name.ends_on_line = name.len != 0 && ends_on_line_free(line, after, semicolon, name.kind);
 }

@@ -316,6 +316,8 @@ TEST(ClassifyLineFree, OneLineUnits) {
       {"subroutine a ! ; end", "a", false},
       {"subroutine a;", "a", false},
       {"subroutine a", "a", false},
+      {"submodule (p;q) c; end submodule", "c", true},
+      {"submodule (p;q) c", "c", false},
   };
   // clang-format on
   for (const one_line_case& c : cases) {

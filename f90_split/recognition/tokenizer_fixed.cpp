@@ -246,11 +246,13 @@ bool is_unit_keyword_read_fixed(std::string_view line, std::size_t& pos, std::si
   name.kind = unit_kind_of_keyword(tok.text.view());
 
   std::size_t look = after;
+  std::size_t name_from = after;  // only a ";" after it can end the unit on its line
   if (is_word(tok, "submodule") && significant_char_at(line, look) && line[look] == '(') {
     ++look;
     if (skip_parenthesised<get_next_token_fixed>(line, look, name.flags) &&
         next_is_alpha(line, look))
       gather_name(line, look, name);
+    name_from = look;
   } else if (next_is_alpha(line, after + 1)) {
     // One column beyond the one after the keyword: that one is a blank or a
     // tab whenever anything follows.
@@ -259,7 +261,7 @@ bool is_unit_keyword_read_fixed(std::string_view line, std::size_t& pos, std::si
     gather_preprocessor_name(line, after, name);
   }
   if (opens_statement)
-    name.ends_on_line = name.len != 0 && ends_on_line_fixed(line, after, name.kind);
+    name.ends_on_line = name.len != 0 && ends_on_line_fixed(line, name_from, name.kind);
   return true;
 }
 
