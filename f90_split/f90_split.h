@@ -113,6 +113,13 @@ struct unit_name_field_t {
   // fixed form column 1 holds no comment mark. A label alone or a continuation
   // line is a statement. The driver notes it of the lines it holds.
   bool holds_statement = false;
+  // With `prog_unit_start`: the unit statement's line goes on, after the
+  // first ";", with an END that closes that unit, «subroutine noop; end
+  // subroutine noop», so the unit starts and ends on the line. Set by the
+  // statement tests, which every unit statement reaches; the lines decided
+  // before them (comments, and the statements the screens turn away) leave
+  // it alone, as they leave the name's text, and save a store on each.
+  bool ends_on_line = false;
   // What each classification does first, so that a line hands back only
   // what it sets itself.
   void clear_for_line() {

@@ -190,6 +190,7 @@ line_type classify_after_end(std::string_view line, std::size_t& p, unit_name_fi
 template <screening screen>
 [[gnu::noinline]] line_type classify_statement_fixed(std::string_view line, std::size_t p,
                                                      unit_name_field_t& name) {
+  name.ends_on_line = false;
   // Declarations and END statements are the next most common. Only one row
   // of the tests below can claim a statement whose first token is a type
   // word, INTERFACE or END, so such a statement goes straight to it; unit

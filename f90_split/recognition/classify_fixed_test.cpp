@@ -54,7 +54,7 @@ TEST(ClassifyLineFixed, Statements) {
       {"      PROGRAM 1X", start, ""},  // a name begins with a letter
       {"      SUBROUTINE 1X", other, ""},
       {"      PROGRAM = 1", start, ""},
-      {"      SUBROUTINE FOO; X = 1", start, "foo;x=1"},
+      {"      SUBROUTINE FOO; X = 1", start, "foo"},  // a name ends at ";"
       {"      BLOCK DATA", start, ""},
       {"      BLOCKDATA INIT", start, "init"},
       {"      MODULE CONSTANTS", start, "constants"},
@@ -290,6 +290,68 @@ TEST(ClassifyLineFixed, TemplateDirectives) {
   };
   // clang-format on
   check_table(cases);
+}
+
+// A name that a preprocessor completes: a macro, which begins with "_", is
+// gathered as names are (blanks vanishing) and lower-cased; a name that
+// holds a fypp expression anywhere is read as a template, as written.
+TEST(ClassifyLineFixed, MacroAndTemplatedNames) {
+  // clang-format off
+  constexpr classify_case cases[] = {
+      {"      SUBROUTINE _SUBNAME_(X, N, F)", start, "_subname_"},
+      {"      SUBROUTINE _SUB NAME_ (X)", start, "_subname_"},
+      {"      REAL*8 FUNCTION _FNAME_(X)", start, "_fname_"},
+      {"      END SUBROUTINE _SUBNAME_", unit_end, ""},
+      {"      CALL _SUBNAME_(X)", other, ""},
+      {"      SUBROUTINE MP_SHIFT_${K}$M(X, N)", start, "MP_SHIFT_${K}$M"},
+      {"      SUBROUTINE MP_SHIFT_${K}$ M (X)", start, "MP_SHIFT_${K}$ M"},
+      {"      FUNCTION GET_${T}$(X)", start, "GET_${T}$"},
+      {"      SUBROUTINE A$ {K}$ B", start, "A${K}$B"},  // no expression: as written
+  };
+  // clang-format on
+  check_table(cases);
+}
+
+struct one_line_case {
+  std::string_view line;
+  std::string_view name;
+  bool ends_on_line;
+};
+
+// A unit name ends at ";". When the rest of the line after the first ";" is
+// an END statement that closes that unit (a bare END, or one naming its
+// kind), the unit ends on its own line.
+TEST(ClassifyLineFixed, OneLineUnits) {
+  // clang-format off
+  constexpr one_line_case cases[] = {
+      {"      SUBROUTINE B; END", "b", true},
+      {"      SUBROUTINE NOOP;END SUBROUTINE NOOP", "noop", true},
+      {"      SUBROUTINE B ; ENDSUBROUTINE", "b", true},
+      {"      SUBROUTINE S(A, B); END ! nothing to do", "s", true},
+      {"      REAL FUNCTION F(X); END FUNCTION F", "f", true},
+      {"      SUBROUTINE _SUBNAME_; END", "_subname_", true},
+      {"      SUBROUTINE A; X = 1", "a", false},
+      {"      SUBROUTINE A; X = 1; END", "a", false},
+      {"      SUBROUTINE A; END FUNCTION", "a", false},
+      {"      SUBROUTINE A; END SUBROUTINE A; X = 1", "a", false},
+      {"      SUBROUTINE A; END IF", "a", false},
+      {"      SUBROUTINE A ! ; END", "a", false},
+      {"      SUBROUTINE A", "a", false},
+      {"      SUBMODULE (P;Q) C; END SUBMODULE", "c", true},
+  };
+  // clang-format on
+  for (const one_line_case& c : cases) {
+    SCOPED_TRACE(c.line);
+    unit_name_field_t name;
+    EXPECT_EQ(classify_line_fixed(c.line, name), start);
+    EXPECT_EQ(name.view(), c.name);
+    EXPECT_EQ(name.ends_on_line, c.ends_on_line);
+  }
+  // Every other statement leaves the flag clear, also after a one-line unit.
+  unit_name_field_t name;
+  (void)classify_line_fixed("      SUBROUTINE B; END", name);
+  EXPECT_EQ(classify_line_fixed("      END SUBROUTINE B; END", name), unit_end);
+  EXPECT_FALSE(name.ends_on_line);
 }
 
 // A unit name that begins with a fypp expression is read through its "}$"

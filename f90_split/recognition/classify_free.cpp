@@ -64,40 +64,87 @@ bool is_abstract_interface_free(std::string_view line, std::size_t& pos, flags_r
   return true;
 }
 
-// Reads the token at `pos` as the unit name, lower-cased as the tokenizer
-// stored it, whatever its type. `pos` is a copy the caller throws away.
-void take_name(std::string_view line, std::size_t pos, unit_name_field_t& name) {
-  token tok;
-  if (!get_next_token_free(line, pos, tok, name.flags)) return;
-  const std::string_view text = tok.text.view();
-  for (std::size_t i = 0; i < text.size(); ++i) name.text[i] = text[i];
-  name.len = tok.text.len;
-}
-
-// Reads a fypp template name, «${k}$axpy», that begins at the first
-// significant character from `pos`, as written (template_name.h). Leaves the
-// name empty when none begins there. Out of line: seldom called, and kept out
-// of the unit statements' path.
-[[gnu::noinline]] void take_template_name(std::string_view line, std::size_t pos,
-                                          unit_name_field_t& name) {
-  if (next_non_blank_non_comment(line, pos) != '$') return;
+// Reads a name completed by a preprocessor that begins at the first
+// significant character from `pos`: a template (template_name.h) as written,
+// or a macro name, «_SUBNAME_», lower-cased as names are. A name that turns
+// out to hold no closed expression and begins with a letter is left as the
+// caller took it. Out of line: seldom called, and kept out of the unit
+// statements' path.
+[[gnu::noinline]] void take_preprocessor_name(std::string_view line, std::size_t pos,
+                                              unit_name_field_t& name) {
+  const char first = next_non_blank_non_comment(line, pos);
+  if (first != '$' && first != '_' && !is_alpha(first)) return;
   const std::size_t end = template_name_end(line, pos, false);
   if (end == 0) return;
-  const std::size_t len = std::min(end - pos, name.text.size());
-  for (std::size_t i = 0; i < len; ++i) name.text[i] = line[pos + i];
-  name.len = static_cast<std::int32_t>(len);
+  const std::string_view written = line.substr(pos, std::min(end - pos, name.text.size()));
+  const bool templated = is_template_name(written);
+  if (!templated && first != '_') return;
+  for (std::size_t i = 0; i < written.size(); ++i)
+    name.text[i] = templated ? written[i] : to_lower(written[i]);
+  name.len = static_cast<std::int32_t>(written.size());
 }
 
-// Takes the name and kind that the unit keyword `keyword`, read from the
-// line up to `after` (past DATA for BLOCK DATA), delivers. The name is the
-// whole next lexeme when a letter follows the keyword: «SUBROUTINE foo; x =
-// 1» names «foo;». A submodule is named after the word that follows its
-// parent in parentheses, with or without a blank: «SUBMODULE (ancestor:parent)
-// name», «submodule(p)name».
-void take_unit_keyword(std::string_view line, const token& keyword, std::size_t after,
-                       unit_name_field_t& name) {
-  name.len = 0;
-  name.kind = unit_kind_of_keyword(keyword.text.view());
+// Reads the token at `pos` as the unit name, lower-cased as the tokenizer
+// stored it, whatever its type, up to the line's first ";" at `semicolon`
+// (npos: none; never before `pos`), which may end it: «SUBROUTINE foo; x =
+// 1» names foo. A name
+// that holds a fypp expression is a template: kept as written, and read
+// again through its closed expressions. `pos` is a copy the caller throws
+// away.
+void take_name(std::string_view line, std::size_t pos, std::size_t semicolon,
+               unit_name_field_t& name) {
+  token tok;
+  std::size_t after = pos;
+  if (!get_next_token_free(line, after, tok, name.flags)) return;
+  const std::string_view text = tok.text.view();
+  next_non_blank_non_comment(line, pos);  // where the name begins
+  std::size_t len = text.size();
+  if (semicolon < pos + len) len = semicolon - pos;
+  std::copy_n(text.begin(), len, name.text.begin());
+  name.len = static_cast<std::int32_t>(len);
+  // Most names hold no "{": one look tells.
+  const std::string_view kept = text.substr(0, len);
+  if (kept.find('{') == std::string_view::npos || kept.find("${") == std::string_view::npos) return;
+  // A template is kept as written, also when no expression in it is closed.
+  for (std::size_t i = 0; i < len; ++i) name.text[i] = line[pos + i];
+  take_preprocessor_name(line, pos, name);
+}
+
+// From `pos`, past a unit keyword: true when the rest of the line after its
+// first ";", at `semicolon` (npos: none), is an END statement that would close a unit of kind
+// `kind`: END alone, or END naming that kind, with or without a name. Anything else after the ";"
+// («x = 1», «x = 1; end», «end function» after a SUBROUTINE) leaves the unit open.
+bool ends_on_line_free(std::string_view line, std::size_t pos, std::size_t semicolon,
+                       unit_kind kind) {
+  if (semicolon == std::string_view::npos ||
+      line.substr(pos, semicolon - pos).find('!') != std::string_view::npos)
+    return false;
+  std::size_t at = semicolon + 1;
+  flags_record scratch;  // the END's words tell nothing of the unit statement
+  token tok;
+  if (!get_next_token_free(line, at, tok, scratch)) return false;
+  if (tok.type == token_type::end_keyword) {
+    if (!get_next_token_free(line, at, tok, scratch)) return true;  // END alone
+    if (tok.type != token_type::prog_unit_keyword) return false;
+  } else if (tok.type != token_type::endprogunit_keyword) {
+    return false;
+  }
+  if (unit_kind_of_keyword(tok.text.view()) != kind) return false;
+  // The unit's name may follow, and nothing else.
+  (void)get_next_token_free(line, at, tok, scratch);
+  return no_more_tokens(line, at, scratch);
+}
+
+// Takes the name that the unit keyword `keyword`, read from the line up to
+// `after` (past DATA for BLOCK DATA), delivers; `semicolon` is where the
+// line's first ";" from `after` stands (npos: none), moved past a
+// submodule's parentheses. The name is the whole
+// next lexeme when a letter follows the keyword, up to that ";". A
+// submodule is named after the word that follows its parent in parentheses,
+// with or without a blank: «SUBMODULE (ancestor:parent) name»,
+// «submodule(p)name».
+void take_unit_name(std::string_view line, const token& keyword, std::size_t after,
+                    std::size_t& semicolon, unit_name_field_t& name) {
   if (is_word(keyword, "submodule")) {
     std::size_t after_parent = after;
     token next;
@@ -105,17 +152,35 @@ void take_unit_keyword(std::string_view line, const token& keyword, std::size_t 
       if (skip_parenthesised<get_next_token_free>(line, after_parent, name.flags)) {
         // The name may follow the ")" at once, so the look starts there.
         std::size_t look = after_parent;
-        if (is_alpha(next_non_blank_non_comment(line, look))) take_name(line, after_parent, name);
+        // Only a ";" after the parent's parentheses can follow the name.
+        if (semicolon < after_parent) semicolon = line.find(';', after_parent);
+        if (is_alpha(next_non_blank_non_comment(line, look)))
+          take_name(line, after_parent, semicolon, name);
       }
       return;
     }
   }
-  // A name that is no lexeme may be a fypp template: «SUBROUTINE ${k}$axpy».
+  // A name that is no lexeme may be a fypp template, «SUBROUTINE ${k}$axpy»,
+  // or a macro, «SUBROUTINE _SUBNAME_».
   if (is_next_lexeme_a_name(line, after)) {
-    take_name(line, after, name);
+    take_name(line, after, semicolon, name);
   } else {
-    take_template_name(line, after, name);
+    take_preprocessor_name(line, after, name);
   }
+}
+
+// Takes the name and kind that the unit keyword `keyword`, read from the
+// line up to `after`, delivers (take_unit_name), and whether the unit ends
+// on its own line.
+void take_unit_keyword(std::string_view line, const token& keyword, std::size_t after,
+                       unit_name_field_t& name) {
+  name.len = 0;
+  name.kind = unit_kind_of_keyword(keyword.text.view());
+  // Most unit statements hold no ";": one look for it serves the name and
+  // the test for an END after it.
+  std::size_t semicolon = line.find(';', after);
+  take_unit_name(line, keyword, after, semicolon, name);
+  name.ends_on_line = name.len != 0 && ends_on_line_free(line, after, semicolon, name.kind);
 }
 
 // Takes the kind that the unit keyword `keyword` after END names. The name
@@ -261,6 +326,7 @@ line_type classify_after_end(std::string_view line, std::size_t& pos, const scre
 [[gnu::noinline]] line_type classify_statement_free(std::string_view line, std::size_t pos,
                                                     const screened_words& read,
                                                     unit_name_field_t& name) {
+  name.ends_on_line = false;
   // Each test below begins by reading the first token afresh, and only the
   // test that expects its type can claim the line; so the first token is
   // read once and picks the tests that can apply, in their order. The

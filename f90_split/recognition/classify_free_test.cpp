@@ -55,7 +55,7 @@ TEST(ClassifyLineFree, UnitStatements) {
       {"Subroutine MySub", start, "mysub"},
       {"subroutine foo_bar$1 (x)", start, "foo_bar$1"},
       {"SUBROUTINE foo&", start, "foo"},
-      {"SUBROUTINE foo; x = 1", start, "foo;"},  // ";" is an ordinary character
+      {"SUBROUTINE foo; x = 1", start, "foo"},  // a name ends at ";"
       {"SUBROUTINE Block(x)", start, "block"},
       {"SUBROUTINE", other, ""},  // the name on the next line
       {"SUBROUTINE ! name below", other, ""},
@@ -261,6 +261,77 @@ TEST(ClassifyLineFree, TemplateNames) {
   };
   // clang-format on
   check_table(std::begin(cases), std::end(cases));
+}
+
+// A name that a preprocessor completes: a macro, which begins with "_", is
+// gathered as names are and lower-cased; a name that holds a fypp
+// expression anywhere is read as a template, as written.
+TEST(ClassifyLineFree, MacroAndTemplatedNames) {
+  // clang-format off
+  constexpr classify_case cases[] = {
+      {"subroutine _SUBNAME_(x, n, f)", start, "_subname_"},
+      {"SUBROUTINE _Sub_Name$2_ (x)", start, "_sub_name$2_"},
+      {"real(8) function _FNAME_(x)", start, "_fname_"},
+      {"module _MOD_", start, "_mod_"},
+      {"subroutine _", start, "_"},
+      {"subroutine _${k}$x", start, "_${k}$x"},
+      {"end subroutine _SUBNAME_", end, ""},
+      {"call _SUBNAME_(x)", other, ""},
+      {"subroutine mp_shift_${k}$m(x, n)", start, "mp_shift_${k}$m"},
+      {"SUBROUTINE MP_Shift_${K}$M", start, "MP_Shift_${K}$M"},
+      {"subroutine mp_${ f(k) }$_x (y)", start, "mp_${ f(k) }$_x"},
+      {"pure function get_${t}$(x) result(r)", start, "get_${t}$"},
+      {"subroutine A${K", start, "A${K"},  // not closed: the lexeme, as written
+      {"subroutine axpy$1(x)", start, "axpy$1"},
+  };
+  // clang-format on
+  check_table(std::begin(cases), std::end(cases));
+}
+
+struct one_line_case {
+  std::string_view line;
+  std::string_view name;
+  bool ends_on_line;
+};
+
+// A unit name ends at ";". When the rest of the line after the first ";" is
+// an END statement that closes that unit (a bare END, or one naming its
+// kind), the unit ends on its own line.
+TEST(ClassifyLineFree, OneLineUnits) {
+  // clang-format off
+  constexpr one_line_case cases[] = {
+      {"subroutine noop; end subroutine noop", "noop", true},
+      {"subroutine noop;end", "noop", true},
+      {"subroutine noop ; endsubroutine ! nothing to do", "noop", true},
+      {"Subroutine S(a, b); End Subroutine S", "s", true},
+      {"integer function f(x); end function f", "f", true},
+      {"module m; end module", "m", true},
+      {"subroutine _SUBNAME_; end subroutine _SUBNAME_", "_subname_", true},
+      {"subroutine a; x = 1", "a", false},
+      {"subroutine a; x = 1; end", "a", false},
+      {"subroutine a; end function", "a", false},
+      {"subroutine a; end subroutine a; x = 1", "a", false},
+      {"subroutine a; end do", "a", false},
+      {"subroutine a; end interface", "a", false},
+      {"subroutine a ! ; end", "a", false},
+      {"subroutine a;", "a", false},
+      {"subroutine a", "a", false},
+      {"submodule (p;q) c; end submodule", "c", true},
+      {"submodule (p;q) c", "c", false},
+  };
+  // clang-format on
+  for (const one_line_case& c : cases) {
+    SCOPED_TRACE(c.line);
+    unit_name_field_t name;
+    EXPECT_EQ(classify_line_free(c.line, name), start);
+    EXPECT_EQ(name.view(), c.name);
+    EXPECT_EQ(name.ends_on_line, c.ends_on_line);
+  }
+  // Every other statement leaves the flag clear, also after a one-line unit.
+  unit_name_field_t name;
+  (void)classify_line_free("subroutine noop; end", name);
+  EXPECT_EQ(classify_line_free("end subroutine a; end", name), end);
+  EXPECT_FALSE(name.ends_on_line);
 }
 
 struct kind_case {

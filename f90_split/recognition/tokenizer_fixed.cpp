@@ -109,32 +109,66 @@ bool procedure_word_follows(std::string_view line, std::size_t pos) {
   return pos >= line.size() || !is_name_char(line[pos]);
 }
 
-// Gathers the unit name from `pos` as a token would be gathered but without
-// cutting at keywords, so «SUBROUTINE ENDPT» names endpt, not end. Blanks
-// vanish; "(", ")", "*", a "!" comment and the end of the field end it.
-void gather_name(std::string_view line, std::size_t pos, unit_name_field_t& name) {
+// Gathers a name completed by a preprocessor that begins at the first
+// significant character from `pos`: a fypp template, «${K}$AXPY» or
+// «MP_SHIFT_${K}$M», as written: case and blanks kept, since the expression
+// is fypp's, not Fortran's (template_name.h); blanks may stand between its
+// parts, as everywhere in fixed form. Else a macro name, «_SUBNAME_»,
+// gathered as names are: letters, digits, "_" and "$", blanks vanishing,
+// lower-cased. Anything else leaves the name as it was.
+void gather_preprocessor_name(std::string_view line, std::size_t pos, unit_name_field_t& name) {
   if (!significant_char_at(line, pos)) return;
+  const std::size_t end = template_name_end(line, pos, true);
+  if (end == 0) return;
+  const std::string_view written = line.substr(pos, std::min(end - pos, name.text.size()));
+  if (is_template_name(written)) {
+    std::copy(written.begin(), written.end(), name.text.begin());
+    name.len = static_cast<std::int32_t>(written.size());
+    return;
+  }
+  if (line[pos] != '_') return;
   std::int32_t len = 0;
   do {
     name.text[static_cast<std::size_t>(len++)] = to_lower(line[pos++]);
-  } while (len < name_field && significant_char_at(line, pos) &&
-           class_of(line[pos]) != char_class::paren_star);
+  } while (len < name_field && significant_char_at(line, pos) && is_name_char(line[pos]));
   name.len = len;
 }
 
-// Gathers a fypp template name, «${K}$AXPY», that begins at the first
-// significant character from `pos`, as written: case and blanks kept, since
-// the expression is fypp's, not Fortran's (template_name.h). Blanks may stand
-// between the expression and the name characters after it, as everywhere in
-// fixed form.
-void gather_template_name(std::string_view line, std::size_t pos, unit_name_field_t& name) {
-  if (!significant_char_at(line, pos) || line[pos] != '$') return;
-  const std::size_t end = template_name_end(line, pos, true);
-  if (end == 0) return;
-  const std::size_t len = std::min(end - pos, name.text.size());
-  for (std::size_t i = 0; i < len; ++i) name.text[i] = line[pos + i];
-  name.len = static_cast<std::int32_t>(len);
+// Gathers the characters of a unit name from `pos`, a significant
+// character, as a token would be gathered but without cutting at keywords:
+// blanks vanish; "(", ")", "*", a ";", a "!" comment and the end of the
+// field end it. Lower-cased when `lower`. True when they hold a "${".
+bool gather_name_chars(std::string_view line, std::size_t pos, unit_name_field_t& name,
+                       bool lower) {
+  std::int32_t len = 0;
+  bool templated = false;
+  do {
+    const char c = line[pos++];
+    if (c == ';') break;
+    templated =
+        templated || (c == '{' && len > 0 && name.text[static_cast<std::size_t>(len - 1)] == '$');
+    name.text[static_cast<std::size_t>(len++)] = lower ? to_lower(c) : c;
+  } while (len < name_field && significant_char_at(line, pos) &&
+           class_of(line[pos]) != char_class::paren_star);
+  name.len = len;
+  return templated;
 }
+
+// Gathers the unit name from `pos`, lower-cased, so «SUBROUTINE ENDPT»
+// names endpt, not end. A name that holds a fypp expression is a template:
+// kept as written, and gathered again through its closed expressions.
+void gather_name(std::string_view line, std::size_t pos, unit_name_field_t& name) {
+  if (!significant_char_at(line, pos)) return;
+  if (!gather_name_chars(line, pos, name, true)) return;
+  (void)gather_name_chars(line, pos, name, false);
+  gather_preprocessor_name(line, pos, name);
+}
+
+// From `pos`, past a unit keyword: true when the rest of the line after its
+// first ";" is an END statement that would close a unit of kind `kind`: END
+// alone, or END naming that kind, with or without a name («SUBROUTINE B;
+// END»). Anything else after the ";" leaves the unit open.
+bool ends_on_line_fixed(std::string_view line, std::size_t pos, unit_kind kind);
 
 }  // namespace
 
@@ -211,23 +245,23 @@ bool is_unit_keyword_read_fixed(std::string_view line, std::size_t& pos, std::si
   pos = after;
   name.kind = unit_kind_of_keyword(tok.text.view());
 
-  if (is_word(tok, "submodule")) {
-    std::size_t look = after;
-    if (significant_char_at(line, look) && line[look] == '(') {
-      ++look;
-      if (skip_parenthesised<get_next_token_fixed>(line, look, name.flags) &&
-          next_is_alpha(line, look))
-        gather_name(line, look, name);
-      return true;
-    }
-  }
-  // One column beyond the one after the keyword: that one is a blank or a tab
-  // whenever anything follows.
-  if (next_is_alpha(line, after + 1)) {
+  std::size_t look = after;
+  std::size_t name_from = after;  // only a ";" after it can end the unit on its line
+  if (is_word(tok, "submodule") && significant_char_at(line, look) && line[look] == '(') {
+    ++look;
+    if (skip_parenthesised<get_next_token_fixed>(line, look, name.flags) &&
+        next_is_alpha(line, look))
+      gather_name(line, look, name);
+    name_from = look;
+  } else if (next_is_alpha(line, after + 1)) {
+    // One column beyond the one after the keyword: that one is a blank or a
+    // tab whenever anything follows.
     gather_name(line, after, name);
   } else {
-    gather_template_name(line, after, name);
+    gather_preprocessor_name(line, after, name);
   }
+  if (opens_statement)
+    name.ends_on_line = name.len != 0 && ends_on_line_fixed(line, name_from, name.kind);
   return true;
 }
 
@@ -242,6 +276,24 @@ bool is_unit_keyword_fixed(std::string_view line, std::size_t& pos, unit_name_fi
     return false;
   }
   return is_unit_keyword_read_fixed(line, pos, after, tok, name, opens_statement);
+}
+
+bool ends_on_line_fixed(std::string_view line, std::size_t pos, unit_kind kind) {
+  // Most unit statements hold no ";": one look for it decides.
+  const std::size_t semicolon = line.find(';', pos);
+  if (semicolon == std::string_view::npos ||
+      line.substr(pos, semicolon - pos).find('!') != std::string_view::npos)
+    return false;
+  std::size_t at = semicolon + 1;
+  flags_record scratch;  // the END's words tell nothing of the unit statement
+  if (!is_end_fixed(line, at, scratch)) return false;
+  unit_name_field_t after_end;
+  if (is_unit_keyword_fixed(line, at, after_end, false)) {
+    if (after_end.kind != kind) return false;
+    // The unit's name may follow, and nothing else.
+    while (significant_char_at(line, at) && is_name_char(line[at])) ++at;
+  }
+  return !significant_char_at(line, at);
 }
 
 }  // namespace

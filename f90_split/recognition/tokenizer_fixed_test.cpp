@@ -203,7 +203,7 @@ TEST(IsProgUnitKeywordFixed, Table) {
       {"FUNCTION REALPART(Z)", true, 8, "realpart"},
       {"SUBROUTINE TYPEIT", true, 10, "typeit"},
       {"PROGRAM PRECISION INTERFACE", true, 7, "precisioninterface"},
-      {"SUBROUTINE FOO; X = 1", true, 10, "foo;x=1"},
+      {"SUBROUTINE FOO; X = 1", true, 10, "foo"},
       {"FUNCTION F*8", true, 8, "f"},
       {"PROGRAM MAIN ! comment", true, 7, "main"},
       {"PROGRAM 1X", true, 7, ""},

@@ -101,9 +101,11 @@ bool ends_in_any(std::string_view name, std::initializer_list<std::string_view> 
 
 // A free-form file split as fixed form (or the other way round) comes out
 // as hundreds of junk pieces without a word of why; the name usually tells.
+// An upper-case ".F" asks for the preprocessor, and is as often free form.
 void hint_at_source_form(std::string_view name) {
   const bool looks_free = ends_in_any(name, {".f90", ".f95", ".f03", ".f08", ".f18"});
-  const bool looks_fixed = ends_in_any(name, {".f", ".for", ".ftn", ".f77"});
+  const bool looks_fixed =
+      ends_in_any(name, {".f", ".for", ".ftn", ".f77"}) && !name.ends_with(".F");
   if (!cmd_options.free_form && looks_free)
     message_line(out_stream::err)
         .text(" *** ")

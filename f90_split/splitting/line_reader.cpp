@@ -339,6 +339,7 @@ void line_reader::classify_stretch(const Classify& classify) {
                                        line_type::other_line,
                                        unit_kind::none,
                                        {},
+                                       false,
                                        false};
   }
   std::size_t names = 0;
@@ -385,7 +386,8 @@ void line_reader::classify_stretch(const Classify& classify) {
               type,
               scratch.kind,
               scratch.flags,
-              scratch.holds_statement};
+              scratch.holds_statement,
+              scratch.ends_on_line};
           names += name_len;
         }
       }

@@ -63,6 +63,7 @@ struct classified_line {
   unit_kind kind;
   flags_record flags;
   bool holds_statement;
+  bool ends_on_line;
 };
 
 // What the reading ahead found of a line: nothing where the line was not
@@ -76,6 +77,7 @@ struct line_found {
   }
   [[nodiscard]] line_type type() const { return line->type; }
   [[nodiscard]] unit_kind kind() const { return line->kind; }
+  [[nodiscard]] bool ends_on_line() const { return line->ends_on_line; }
   // What the classifier gave for a known line: its type, and `unit_name`
   // filled as the classifier fills it.
   line_type classification(unit_name_field_t& unit_name) const {
@@ -85,6 +87,7 @@ struct line_found {
     unit_name.kind = line->kind;
     unit_name.flags = line->flags;
     unit_name.holds_statement = line->holds_statement;
+    unit_name.ends_on_line = line->ends_on_line;
     return line->type;
   }
 };

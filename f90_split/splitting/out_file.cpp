@@ -106,11 +106,39 @@ split_failure make_out_file(split_run& split, std::string_view name, std::string
 
 // The first unit of a file that -e did not select: what making its file
 // late needs.
-void hold_unselected_file(split_run& split, std::string_view name, const generated_base& base) {
+void hold_unselected_file(split_run& split, std::string_view name, std::string_view label,
+                          const generated_base& base) {
   output_state& output = split.output;
   output.pending = true;
   keep_name(output.first_name, name);
+  keep_name(output.first_label, label);
   output.first_base = base;
+}
+
+// Whether a unit named `name` is one the file's units are known by.
+bool is_announced(const output_state& output, std::string_view name) {
+  std::string_view names(output.announced.data(), output.announced_len);
+  while (!names.empty()) {
+    const std::size_t end = names.find('\n');
+    if (names.substr(0, end) == name) return true;
+    names.remove_prefix(end + 1);
+  }
+  return false;
+}
+
+// Adds `name` to the names the file's units are known by, when it fits.
+void note_announced(output_state& output, std::string_view name) {
+  if (name.empty() || output.announced_len + name.size() + 1 > output.announced.size()) return;
+  std::copy(name.begin(), name.end(), output.announced.begin() + output.announced_len);
+  output.announced_len += name.size();
+  output.announced[output.announced_len++] = '\n';
+}
+
+// A file's first unit, named `name` (empty: none of its own): the only name
+// the file is known by so far.
+void begin_announced(output_state& output, std::string_view name) {
+  output.announced_len = 0;
+  note_announced(output, name);
 }
 
 // Selection by -e, then the file. An unselected unit's file is not made; its
@@ -120,7 +148,7 @@ split_failure open_out_file(split_run& split, std::string_view name, std::string
   set_unit_selected(split,
                     cmd_options.num_unit_names == 0 || (!name.empty() && select_by_name(name)));
   if (!split.output.unit_selected) {
-    hold_unselected_file(split, name, base);
+    hold_unselected_file(split, name, label, base);
     return split_failure::none;
   }
   return make_out_file(split, name, label, base);
@@ -166,11 +194,12 @@ split_failure start_prog_unit(split_run& split, const unit_name_field_t& unit) {
     if (const split_failure failure = close_or_fail(split); failed(failure)) return failure;
   }
   const std::string_view name = unit.view();
+  begin_announced(split.output, name);
   if (name.empty())
     return start_unnamed_prog_unit(split, anonymous_type::prog_unit_start, unit.flags, {});
-  // A template's name is fypp's to make: no file can be named after it, and
-  // no -e name can select it.
-  if (is_template_name(name))
+  // A template's or a macro's name is the preprocessor's to make: no file
+  // can be named after it, and no -e name can select it.
+  if (is_preprocessor_name(name))
     return start_unnamed_prog_unit(split, anonymous_type::prog_unit_start, unit.flags, name);
   const std::optional<generated_base> base = base_for(anonymous_type::prog_unit_start, unit.flags);
   if (!base) return split_failure::unknown_anonymous_type;
@@ -180,26 +209,30 @@ split_failure start_prog_unit(split_run& split, const unit_name_field_t& unit) {
 }
 
 split_failure start_anonymous_prog_unit(split_run& split, anonymous_type type) {
+  begin_announced(split.output, {});
   return start_unnamed_prog_unit(split, type, flags_record{}, {});
 }
 
 split_failure join_unit(split_run& split, const unit_name_field_t& unit) {
   const std::string_view name = unit.view();
-  const bool named = !name.empty() && !is_template_name(name) && cmd_options.num_unit_names > 0 &&
-                     select_by_name(name);
+  const bool named = !name.empty() && !is_preprocessor_name(name) &&
+                     cmd_options.num_unit_names > 0 && select_by_name(name);
   output_state& output = split.output;
   if (named && output.pending) {
     // The file is made now, under its first unit's name, with every line
     // held since its start.
-    const std::string_view first = output.first_name.view();
-    const split_failure made = make_out_file(
-        split, first, first.empty() ? output.first_base.label : first, output.first_base);
+    const split_failure made = make_out_file(split, output.first_name.view(),
+                                             output.first_label.view(), output.first_base);
     if (failed(made)) return made;
     if (const split_failure failure = flush_buffer(split); failed(failure)) return failure;
   }
   const std::optional<std::string_view> label = joined_unit_label(unit);
   if (!label) return split_failure::unknown_anonymous_type;
+  // Another spelling of a unit the file already names (a full version and a
+  // stub under #if / #else) is no news.
+  if (is_announced(output, name)) return split_failure::none;
   announce_joined_unit(split, *label);
+  if (output.unit_selected && output.file.is_open()) note_announced(output, name);
   return split_failure::none;
 }
 
@@ -240,7 +273,8 @@ split_failure park_out_file(split_run& split) {
   return written;
 }
 
-split_failure finish_input(split_run& split, bool held_statement, bool held_text) {
+split_failure finish_input(split_run& split, bool held_statement, bool held_text,
+                           std::string_view input) {
   if (split.input.held_count == 0) return close_out_file(split);
   // Comments and blank lines after the last END end the last unit's file;
   // under -e they follow that unit's selection. An input of blank lines only
@@ -248,17 +282,25 @@ split_failure finish_input(split_run& split, bool held_statement, bool held_text
   if (!held_statement && (split.output.parked || cmd_options.num_unit_names > 0 || !held_text))
     return close_out_file(split);
   // Statements no END closed, or an input without any unit: nothing is lost,
-  // the held lines become a main program of their own.
+  // the held lines become a main program of their own. A unit's file that
+  // waits for trailing lines says an END came before them; without one the
+  // input held none at all (a fragment of declarations or #define lines).
+  const bool after_end = split.output.parked;
   if (const split_failure failure = close_or_fail(split); failed(failure)) return failure;
   const split_failure started = start_anonymous_prog_unit(split, anonymous_type::anonymous_main);
   if (failed(started)) return started;
   const bool written = split.output.unit_selected && split.output.file.is_open();
   if (const split_failure failure = close_out_file(split); failed(failure)) return failure;
-  if (written)
-    message_line(out_stream::err)
-        .text(" *** Lines after the last END were written as a main program: ")
-        .text(split.output.file_name.view())
-        .end();
+  if (!written) return split_failure::none;
+  message_line warning(out_stream::err);
+  if (after_end) {
+    warning.text(" *** Lines after the last END were written as a main program: ");
+  } else {
+    warning.text(" *** ")
+        .text(input.empty() ? "standard input" : input)
+        .text(" holds no END: its lines were written as a main program: ");
+  }
+  warning.text(split.output.file_name.view()).end();
   return split_failure::none;
 }
 

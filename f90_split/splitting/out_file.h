@@ -54,8 +54,10 @@ split_failure park_out_file(split_run& split);
 
 // At the end of an input: the held lines, if any, go where nothing is lost.
 // `held_statement`: some held line is a statement; `held_text`: some held line
-// is not blank in every byte.
-split_failure finish_input(split_run& split, bool held_statement, bool held_text);
+// is not blank in every byte. `input` names the input in a warning as its
+// notice does (empty: standard input).
+split_failure finish_input(split_run& split, bool held_statement, bool held_text,
+                           std::string_view input);
 
 // The unit whose output file was being made, as a failure to create it names
 // the unit: its own name, or the generated name of a unit without one.

@@ -11,7 +11,9 @@
 //                                                        end_in_branch; write, mark
 //                                                        its CONTAINS
 //   outside_unit  prog_unit_start                        start the unit (held lines   inside_unit
-//                                                        first), write the line
+//                                                        first), write the line; its
+//                                                        END on the same line: as
+//                                                        the unit's own END below
 //   outside_unit  prog_unit_end, end_in_branch           write the held lines and     outside_unit
 //                                                        the line into the last
 //                                                        unit's file, close it (*)
@@ -264,7 +266,10 @@ split_failure after_end_outside_unit(split_run& split) {
   return end_unit_written(split);
 }
 
+split_failure end_unit(split_run& split);
+
 // The unit statement `line` starts a unit: its file first, then the line.
+// A unit whose END follows on the same line ends there too.
 split_failure start_unit(split_run& split, const source_line& line, line_destination& rest) {
   split.conditionals.end_in_branch = false;
   const split_failure started = start_prog_unit(split, split.unit_name);
@@ -272,6 +277,7 @@ split_failure start_unit(split_run& split, const source_line& line, line_destina
   if (const split_failure failure = write(split, line, rest); failed(failure)) return failure;
   open_unit(split);
   clear_held_notes(split.driver);
+  if (split.unit_name.ends_on_line) return end_unit(split);
   return split_failure::none;
 }
 
@@ -364,16 +370,17 @@ end_closes close_level(driver_state& driver, unit_kind kind) {
 // levels and write the line: true when it was taken here, with the counts
 // kept as split_classified keeps them; false, with nothing changed, for a
 // line that needs the full step (a unit's own END, a CONTAINS, a unit
-// joining a file kept open, a conditional line). Inline: the lane meets
+// joining a file kept open, a conditional line). A unit statement whose END
+// follows on its line opens no level. Inline: the lane meets
 // only these lines, which the reading ahead found.
 [[gnu::always_inline]] inline bool steps_within_unit(driver_state& driver, line_type type,
-                                                     unit_kind kind) {
+                                                     unit_kind kind, bool ends_on_line) {
   switch (type) {
     case line_type::interface_start:
     case line_type::interface_end: count_interface(driver, type); return true;
     case line_type::prog_unit_start:
       if (driver.state != split_state::inside_unit) return false;
-      open_nested_level(driver, kind);
+      if (!ends_on_line) open_nested_level(driver, kind);
       return true;
     case line_type::prog_unit_end:
       // The unit's own END takes the full step, with nothing changed here.
@@ -401,7 +408,7 @@ split_failure on_line_inside_unit(split_run& split, const source_line& line, lin
         level_at(driver, driver.nesting_depth).after_contains = true;
       return write(split, line, rest);
     case line_type::prog_unit_start:
-      open_nested_level(driver, split.unit_name.kind);
+      if (!split.unit_name.ends_on_line) open_nested_level(driver, split.unit_name.kind);
       return write(split, line, rest);
     case line_type::prog_unit_end:
       if (const split_failure failure = write(split, line, rest); failed(failure)) return failure;
@@ -436,6 +443,7 @@ split_failure on_line_kept_open(split_run& split, const source_line& line, line_
         return failure;
       if (const split_failure failure = write(split, line, rest); failed(failure)) return failure;
       open_unit(split);
+      if (split.unit_name.ends_on_line) return end_unit(split);
       return split_failure::none;
   }
   report_unexpected("*** INTERNAL ERROR, UNEXP. TOKEN TYPE II", type, rest);
@@ -511,7 +519,8 @@ bool read_past_other_lines_of_form(split_run& split, std::size_t field_end, sour
       [&](std::string_view text, line_found found) {
         if (found.known()) {
           if constexpr (!before_unit) {
-            if (steps_within_unit(split.driver, found.type(), found.kind())) return true;
+            if (steps_within_unit(split.driver, found.type(), found.kind(), found.ends_on_line()))
+              return true;
           }
           // The full step needs the whole of what the classifier gave.
           type = found.classification(split.unit_name);
@@ -520,7 +529,8 @@ bool read_past_other_lines_of_form(split_run& split, std::size_t field_end, sour
         type = classify_field(field_of(text, field_end), split.unit_name);
         if (type != line_type::other_line) {
           if constexpr (before_unit) return false;
-          return steps_within_unit(split.driver, type, split.unit_name.kind);
+          return steps_within_unit(split.driver, type, split.unit_name.kind,
+                                   split.unit_name.ends_on_line);
         }
         if constexpr (before_unit)
           note_held_line(split.driver, text, split.unit_name.holds_statement);
@@ -547,10 +557,11 @@ bool read_past_other_lines(split_run& split, std::size_t field_end, source_line&
              : read_past_other_lines_in_state<classify_line_fixed>(split, field_end, line, type);
 }
 
-// Every line of the input, then the end of the input. The loop over the
+// Every line of the input, then the end of the input; `input` is its name in
+// messages. The loop over the
 // lines stays a function of its own: inlined into the run's start-up, its
 // registers would answer to code that runs once.
-[[gnu::noinline]] split_failure split_input(split_run& split) {
+[[gnu::noinline]] split_failure split_input(split_run& split, std::string_view input) {
   if (const split_failure failure = full_reset(split); failed(failure)) return failure;
   split.conditionals = conditional_state{};
   const std::size_t field_end = statement_field_end();
@@ -581,14 +592,14 @@ bool read_past_other_lines(split_run& split, std::size_t field_end, source_line&
   }
   if (failed(failure)) return failure;
   if (split.driver.state == split_state::outside_unit)
-    return finish_input(split, split.driver.held_statement, split.driver.held_text);
+    return finish_input(split, split.driver.held_statement, split.driver.held_text, input);
   return close_out_file(split);  // a conditional still open simply ends with the file
 }
 
 }  // namespace
 
 bool process_in_file(split_run& split, std::int32_t file_index) {
-  const split_failure failure = split_input(split);
+  const split_failure failure = split_input(split, input_name(split, file_index));
   report_failure(split, failure, file_index);
   return !failed(failure);
 }

@@ -95,6 +95,9 @@ struct input_state {
 // The output side (out_file.cpp)
 // ---------------------------------------------------------------------------
 
+// Room for the names a file's units are known by (output_state::announced).
+constexpr std::size_t announced_names_room = 4096;
+
 struct output_state {
   output_file file;           // open only while a selected unit is, or parked
   bool parked = false;        // `file` is open but its unit has ended
@@ -112,8 +115,15 @@ struct output_state {
   // Units with a name of their own whose file existed, so that they were
   // written under a generated name: counted for the whole run.
   std::int64_t names_generated = 0;
-  unit_name_field_t first_name;  // empty: a unit without a name of its own
-  generated_base first_base;     // the generated name's base word and label, for one without
+  unit_name_field_t first_name;   // empty: a unit without a name of its own
+  generated_base first_base;      // the generated name's base word and label, for one without
+  unit_name_field_t first_label;  // how its notice names the first unit, once the file is made
+  // The names of the file's units that need no "+" line when another unit
+  // of that name joins it: its first unit's and those announced, each
+  // followed by a LF. Names that do not fit are not kept, and a unit of that
+  // name that joins again is announced again.
+  std::array<char, announced_names_room> announced{};
+  std::size_t announced_len = 0;
 };
 
 // ---------------------------------------------------------------------------

@@ -407,14 +407,15 @@ constexpr cut_case cut_cases[] = {
     {"a unit under #ifdef", in_free,
      "#ifdef USE_FLUSH\nsubroutine flush\nend\n#endif\nsubroutine b\nend\n",
      {{{"flush.f90", 4}, {"b.f90", 2}}}},
+    // Another spelling of the file's own unit is no news: no "+" line.
     {"alternatives of one unit under #if / #else", in_fixed,
      "#ifdef DBL\n      DOUBLE PRECISION FUNCTION F(X)\n      F = X\n      END\n#else\n"
      "      REAL FUNCTION F(X)\n      F = X\n      END\n#endif\n      SUBROUTINE G\n      END\n",
-     {{{.file = "f.for", .lines = 9, .joined = "f\n"}, {"g.for", 2}}}},
+     {{{"f.for", 9}, {"g.for", 2}}}},
     {"alternatives of one unit under #if / #else", in_free,
      "#ifdef DBL\nreal(8) function f(x)\nend function\n#else\nreal function f(x)\n"
      "end function\n#endif\nsubroutine g\nend\n",
-     {{{.file = "f.f90", .lines = 7, .joined = "f\n"}, {"g.f90", 2}}}},
+     {{{"f.f90", 7}, {"g.f90", 2}}}},
     {"a group of units under one conditional, nested ones inside", in_fixed,
      "#ifdef A\n#  ifdef B\n      SUBROUTINE X\n      END\n#  endif\n      SUBROUTINE Y\n"
      "      END\n#endif\n      SUBROUTINE Z\n      END\n",
@@ -535,6 +536,68 @@ constexpr cut_case cut_cases[] = {
      "module m\ncontains\n#:for k in KINDS\nsubroutine ${k}$s()\nend subroutine ${k}$s\n"
      "#:endfor\nend module m\nsubroutine n\nend\n",
      {{{"m.f90", 7}, {"n.f90", 2}}}},
+    {"a #:for stamping a name that holds an expression", in_free,
+     "#:for k in [1, 2]\nsubroutine mp_shift_${k}$m(x)\nend subroutine\n#:endfor\nsubroutine c\nend\n",
+     {{{"zzz000.f90", 4, "mp_shift_${k}$m"}, {"c.f90", 2}}}},
+    {"a #:for stamping a name that holds an expression", in_fixed,
+     "#:for K in [1, 2]\n      SUBROUTINE MP_SHIFT_${K}$M(X)\n      END\n      #:endfor\n"
+     "      SUBROUTINE C\n      END\n",
+     {{{"zzz000.for", 4, "MP_SHIFT_${K}$M"}, {"c.for", 2}}}},
+
+    // An include template: a procedure named by a macro gets a generated
+    // name labelled with it; the ordinary procedure after it its own file.
+    {"an include template's macro-named procedure", in_free,
+     "#define _TYPE_ real(8)\nsubroutine _SUBNAME_(x)\n_TYPE_ :: x\nend subroutine _SUBNAME_\n"
+     "subroutine ocn_count(n)\nend subroutine ocn_count\n",
+     {{{"zzz000.f90", 4, "_subname_"}, {"ocn_count.f90", 2}}}},
+    {"an include template's macro-named procedure", in_fixed,
+     "#define _TYPE_ REAL*8\n      SUBROUTINE _SUBNAME_(X)\n      _TYPE_ X\n      END\n"
+     "      SUBROUTINE OCNCNT(N)\n      END\n",
+     {{{"zzz000.for", 4, "_subname_"}, {"ocncnt.for", 2}}}},
+
+    // A full version and a stub of one unit under #if / #else make one file
+    // with no "+" line; a different unit beside them is announced once.
+    {"a full version and a stub, then another unit in both branches", in_free,
+     "#if defined(FULL)\nsubroutine s(x)\nx = 1\nend subroutine s\nsubroutine t\nend\n#else\n"
+     "subroutine s(x)\nend subroutine s\nsubroutine t\nend\n#endif\n",
+     {{{.file = "s.f90", .lines = 12, .joined = "t\n"}}}},
+    {"a full version and a stub, then another unit in both branches", in_fixed,
+     "#if defined(FULL)\n      SUBROUTINE S(X)\n      X = 1\n      END\n      SUBROUTINE T\n"
+     "      END\n#else\n      SUBROUTINE S(X)\n      END\n      SUBROUTINE T\n      END\n#endif\n",
+     {{{.file = "s.for", .lines = 12, .joined = "t\n"}}}},
+
+    // A unit whose END follows on its statement's line ends there: its file
+    // takes that line (and trailing comments), and the next unit its own.
+    {"a one-line unit, then another", in_free,
+     "subroutine noop; end subroutine noop\nsubroutine b\nend\n",
+     {{{"noop.f90", 1}, {"b.f90", 2}}}},
+    {"a one-line unit, then another", in_fixed,
+     "      SUBROUTINE B; END\n      SUBROUTINE C\n      END\n", {{{"b.for", 1}, {"c.for", 2}}}},
+    {"a unit that goes on after its ';'", in_free,
+     "subroutine a; x = 1\nend\nsubroutine c\nend\n", {{{"a.f90", 2}, {"c.f90", 2}}}},
+    {"a unit that goes on after its ';'", in_fixed,
+     "      SUBROUTINE A; X = 1\n      END\n      SUBROUTINE C\n      END\n",
+     {{{"a.for", 2}, {"c.for", 2}}}},
+    {"an END of another kind after the ';'", in_free,
+     "subroutine a; end function\nend subroutine\nsubroutine c\nend\n",
+     {{{"a.f90", 2}, {"c.f90", 2}}}},
+    {"trailing comments after a one-line unit", in_free,
+     "subroutine a\nend\nsubroutine noop; end\n! the last line\n",
+     {{{"a.f90", 2}, {"noop.f90", 2}}}},
+    {"a contained one-line procedure opens no level", in_free,
+     "module m\ncontains\nsubroutine noop; end subroutine noop\nend module m\nsubroutine b\nend\n",
+     {{{"m.f90", 4}, {"b.f90", 2}}}},
+    {"a contained one-line procedure opens no level", in_fixed,
+     "      MODULE M\n      CONTAINS\n      SUBROUTINE NOOP; END\n      END MODULE M\n"
+     "      SUBROUTINE B\n      END\n",
+     {{{"m.for", 4}, {"b.for", 2}}}},
+    {"a one-line unit under #ifdef keeps its file open to the #endif", in_free,
+     "#ifdef X\nsubroutine a; end\n#endif\nsubroutine b\nend\n", {{{"a.f90", 3}, {"b.f90", 2}}}},
+    {"a one-line unit joining a file kept open", in_fixed,
+     "#ifdef X\n      SUBROUTINE A\n      END\n      SUBROUTINE B; END\n#endif\n"
+     "      SUBROUTINE C\n      END\n",
+     {{{.file = "a.for", .lines = 5, .joined = "b\n"}, {"c.for", 2}}}},
+
     {"templated units outside any block", in_free,
      "subroutine ${k}$a()\nend\nsubroutine ${k}$b()\nend\n",
      {{{"zzz000.f90", 2, "${k}$a"}, {"zzz001.f90", 2, "${k}$b"}}}},
@@ -839,6 +902,27 @@ const late_file_case late_file_cases[] = {
     {"a joined unit without a name is never selected", in_fixed,
      "#ifdef X\n      SUBROUTINE A\n      END\n      BLOCK DATA\n      END\n#endif\n",
      {"blkdta000", ""}, "", "", 0, 0, {false, false}},
+    // The late file of a template or a macro-named unit is labelled with its
+    // name, as it is without -e.
+    {"the first unit is a template", in_free,
+     "#:for k in KINDS\nsubroutine ${k}$gemm_${t}$(a)\nend subroutine\nsubroutine b\nend\n"
+     "#:endfor\n", {"b", ""},
+     "  zzz000.f90 (prog_unit ${k}$gemm_${t}$)\n  + b (in zzz000.f90)\n", "zzz000.f90", 1, 6,
+     {true, false}},
+    {"the first unit is a template", in_fixed,
+     "#:for K in KINDS\n      SUBROUTINE ${K}$GEMM(A)\n      END\n      SUBROUTINE B\n"
+     "      END\n      #:endfor\n", {"b", ""},
+     "  zzz000.for (prog_unit ${K}$GEMM)\n  + b (in zzz000.for)\n", "zzz000.for", 1, 6,
+     {true, false}},
+    {"the first unit is named by a macro", in_free,
+     "#ifdef X\nsubroutine _SUBNAME_\nend\nsubroutine b\nend\n#endif\n", {"b", ""},
+     "  zzz000.f90 (prog_unit _subname_)\n  + b (in zzz000.f90)\n", "zzz000.f90", 1, 6,
+     {true, false}},
+    // A unit the file already announced is not announced again.
+    {"two units, each in two branches", in_free,
+     "#ifdef X\nsubroutine a\nend\nsubroutine b\nend\n#else\nsubroutine a\nend\nsubroutine b\n"
+     "end\n#endif\n", {"b", ""},
+     "  a.f90\n  + b (in a.f90)\n", "a.f90", 1, 11, {true, false}},
 };
 // clang-format on
 
@@ -894,7 +978,8 @@ TEST_F(Split, ALateFileWhoseNameIsTakenGetsAGeneratedName) {
 
 // The input's name says which form it is in: the other form than the run's
 // gets a hint before the notice, also when notices are silenced, and whether
-// or not the file opens. Nothing else changes.
+// or not the file opens. Nothing else changes. An upper-case ".F" asks for
+// the preprocessor and says nothing of the form.
 TEST_F(Split, TheInputsNameHintsAtTheOtherSourceForm) {
   const std::string free_hint = " looks like free-form source; add -free";
   const std::string fixed_hint = " looks like fixed-form source, but -free was given";
@@ -906,10 +991,11 @@ TEST_F(Split, TheInputsNameHintsAtTheOtherSourceForm) {
   const row rows[] = {
       {"a.f90", false, free_hint}, {"a.F95", false, free_hint}, {"a.f03", false, free_hint},
       {"A.F08", false, free_hint}, {"a.f18", false, free_hint}, {"a.f90", true, ""},
-      {"a.f", true, fixed_hint},   {"a.F", true, fixed_hint},   {"a.FOR", true, fixed_hint},
+      {"a.f", true, fixed_hint},   {"a.F", true, ""},           {"a.FOR", true, fixed_hint},
       {"a.ftn", true, fixed_hint}, {"a.f77", true, fixed_hint}, {"a.for", false, ""},
       {"a.f900", false, ""},       {"a.f9", false, ""},         {"f90", false, ""},
       {"a.c", true, ""},           {"src.f90/a.x", false, ""},  {".f", true, fixed_hint},
+      {"ocean_step.F", true, ""},  {"a.F", false, ""},          {"x.f", true, fixed_hint},
   };
   for (const bool silent : {false, true}) {
     for (const row& r : rows) {
@@ -962,14 +1048,26 @@ TEST_F(Split, EachFyppBlockKeepsAUnitsFileOpenToItsEnd) {
   }
 }
 
-// A unit named by a template has no name of its own: no -e name selects it.
+// A unit named by a template or a macro has no name of its own: no -e name
+// selects it.
 TEST_F(Split, NoENameSelectsATemplatedUnit) {
-  cmd_options.free_form = true;
-  add_e("${k}$a");
-  add_e("b");
-  split("subroutine ${k}$a\nend\nsubroutine b\nend\n");
-  EXPECT_EQ(testing::files_made(), (std::vector<std::string>{"b.f90"}));
-  EXPECT_EQ(testing::read_file("b.f90"), "subroutine b\nend\n");
+  for (const bool free_form : {true, false}) {
+    SCOPED_TRACE(free_form ? "free form" : "fixed form");
+    testing::scratch_dir run_dir;
+    SetUp();
+    cmd_options.free_form = free_form;
+    for (const std::string_view name : {"${k}$a", "mp_shift_${k}$m", "_subname_", "b"}) add_e(name);
+    const std::string indent = free_form ? "" : "      ";
+    std::string input;
+    for (const std::string_view name : {"${k}$a", "mp_shift_${k}$m", "_SUBNAME_", "b"})
+      input += indent + "subroutine " + std::string(name) + "\n" + indent + "end\n";
+    split(input);
+    const std::string b = free_form ? "b.f90" : "b.for";
+    EXPECT_EQ(testing::files_made(), (std::vector<std::string>{b}));
+    EXPECT_EQ(testing::read_file(b), indent + "subroutine b\n" + indent + "end\n");
+    EXPECT_EQ(output_.out(), "  Opening input file: " + in_name() + "\n  " + b + "\n");
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_FALSE(cmd_options.unit_name_found[k]) << k;
+  }
 }
 
 // Input and output failures end the run: the split stops where the failure

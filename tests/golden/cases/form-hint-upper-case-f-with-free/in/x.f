@@ -1,0 +1,2 @@
+subroutine x_step
+end subroutine x_step

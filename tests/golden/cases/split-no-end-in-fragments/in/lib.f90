@@ -1,0 +1,3 @@
+subroutine a
+end
+x = 1

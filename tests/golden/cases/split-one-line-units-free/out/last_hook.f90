@@ -1,0 +1,2 @@
+subroutine last_hook; endsubroutine last_hook
+! the end

@@ -1,0 +1,2 @@
+! Hooks that do nothing, one line each.
+subroutine noop; end subroutine noop

@@ -1,0 +1,1 @@
+subroutine on_start(t); end
