@@ -6,7 +6,8 @@
 // Options begin with `option_char` or `alt_option_char` and may be cut to any
 // prefix of their name; the first name in table order that the typed text
 // begins wins. A value is attached with `value_sep` ("-e:main"), and only
-// "e" takes one; without it, "e" takes the next word whatever it looks like.
+// "e" and "depend" take one; without it, "e" takes the next word whatever it
+// looks like, and "depend" names its file kerfit.mk.
 #pragma once
 
 #include <array>
@@ -29,6 +30,7 @@ enum class option_kind : std::uint8_t {
   question,       // "?": the help text
   help,           // the help text
   free,           // free-form source
+  depend,         // a dependency file for make, kerfit.mk or the name given
 };
 
 struct option_row {
@@ -37,7 +39,7 @@ struct option_row {
 };
 
 // Table order matters: an abbreviation selects the first name it fits.
-inline constexpr std::array<option_row, 8> option_names = {{
+inline constexpr std::array<option_row, 9> option_names = {{
     {"silent", option_kind::silent},
     {"e", option_kind::e},
     {"nocomments", option_kind::nocomments},
@@ -46,6 +48,7 @@ inline constexpr std::array<option_row, 8> option_names = {{
     {"?", option_kind::question},
     {"help", option_kind::help},
     {"free", option_kind::free},
+    {"depend", option_kind::depend},
 }};
 
 // The option whose name begins with `text` (the word after its prefix
@@ -62,6 +65,7 @@ static_assert(find_option("nol") == option_kind::nologo);
 static_assert(find_option("ext") == option_kind::extend_source);
 static_assert(find_option("h") == option_kind::help);
 static_assert(find_option("f") == option_kind::free);
+static_assert(find_option("d") == option_kind::depend);
 static_assert(!find_option("x").has_value());
 static_assert(!find_option("silently").has_value());
 

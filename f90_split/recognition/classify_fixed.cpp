@@ -302,4 +302,10 @@ line_type classify_line_fixed_unscreened(std::string_view line, unit_name_field_
   return is_contains_fixed(line, p) ? line_type::contains_statement : line_type::other_line;
 }
 
+bool initial_line_text_fixed(std::string_view line, std::size_t& start) {
+  if (!line.empty() && line[0] == '#') return false;
+  bool before_text = false;
+  return statement_start(line, start, before_text);
+}
+
 }  // namespace kerfit
