@@ -49,6 +49,8 @@ output_file::~output_file() { close_keeping_what_was_written(); }
 create_result output_file::create_new(const char* name) {
   // Made before the file: memory that runs out leaves no empty file behind.
   if (!buf_) buf_ = std::make_unique_for_overwrite<char[]>(output_buffer_size);
+  if (watcher_ != nullptr) [[unlikely]]
+    watcher_->file_to_create(name);
   if (current_before_create != nullptr) current_before_create(name);
   // The existence test and the creation are one step: nothing that exists is
   // ever opened or followed.
@@ -57,7 +59,7 @@ create_result output_file::create_new(const char* name) {
   fd_ = fd;
   used_ = 0;
   if (watcher_ != nullptr) [[unlikely]]
-    watcher_->file_created(name);
+    watcher_->file_created();
   return create_result::created;
 }
 

@@ -69,7 +69,12 @@ enum class close_result : std::uint8_t {
 // set in any other run.
 class output_watcher {
  public:
-  virtual void file_created(std::string_view name) = 0;
+  // Before `name` is tried as a new file: what the watcher will need to
+  // keep of it is allocated here, before a file exists that running out of
+  // memory would leave behind.
+  virtual void file_to_create(std::string_view name) = 0;
+  // The file last named to file_to_create was made, and is the one written.
+  virtual void file_created() = 0;
   virtual void bytes_written(std::string_view bytes) = 0;
 
  protected:

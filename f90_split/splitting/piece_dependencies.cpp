@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "f90_split/front_end/message.h"
 #include "f90_split/front_end/signals.h"
@@ -95,10 +96,18 @@ void piece_dependencies::add_input(std::string_view name) {
   if (std::ranges::find(source_dirs_, dir) == source_dirs_.end()) source_dirs_.push_back(dir);
 }
 
-void piece_dependencies::file_created(std::string_view name) {
+void piece_dependencies::file_to_create(std::string_view name) {
+  if (pieces_.size() == pieces_.capacity()) pieces_.reserve(2 * pieces_.size() + 16);
+  next_.file.assign(name);
+  next_.defines.clear();
+  next_.needs.clear();
+}
+
+void piece_dependencies::file_created() {
   // The last piece's last line, if it lacked a terminator.
   if (in_line_) end_line({});
-  pieces_.push_back(piece{std::string(name), {}, {}});
+  // Nothing is allocated here: the room was made before the file.
+  pieces_.push_back(std::move(next_));
   first_line_ = true;
 }
 

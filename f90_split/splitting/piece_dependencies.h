@@ -37,8 +37,9 @@ class piece_dependencies final : public output_watcher {
   // standard input.
   void add_input(std::string_view name);
 
-  // A new piece: the bytes written from now on are its own.
-  void file_created(std::string_view name) override;
+  // A new piece, `name`: the bytes written once it is made are its own.
+  void file_to_create(std::string_view name) override;
+  void file_created() override;
   void bytes_written(std::string_view bytes) override;
 
   // The dependency file's text (make syntax, lines under 80 characters
@@ -63,6 +64,7 @@ class piece_dependencies final : public output_watcher {
   std::vector<std::string> input_names_;  // base names, for the header
   std::vector<std::string> source_dirs_;
   std::vector<piece> pieces_;
+  piece next_;  // the piece being made, until its file is
   // The start of a line whose end has not been written yet: its statement
   // field, and the byte after it (the CR of a CRLF that ends it).
   std::array<char, extended_field_end + 1> kept_{};

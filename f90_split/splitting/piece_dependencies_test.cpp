@@ -20,7 +20,8 @@ std::string depend_text(const pieces& made, bool free_form, std::size_t chunk = 
   piece_dependencies deps(free_form, free_form ? 132 : 72);
   deps.add_input(input);
   for (const auto& [file, bytes] : made) {
-    deps.file_created(file);
+    deps.file_to_create(file);
+    deps.file_created();
     std::string_view rest = bytes;
     while (!rest.empty()) {
       const std::size_t n = chunk == 0 ? rest.size() : std::min(chunk, rest.size());
@@ -139,7 +140,8 @@ TEST(PieceDependencies, NamesMakeReadsLiterally) {
   deps.add_input("a$b/in#1.f90");
   deps.add_input("");  // standard input: a name in the header, no directory
   deps.add_input("a$b/two.f90");
-  deps.file_created("x$y.f90");
+  deps.file_to_create("x$y.f90");
+  deps.file_created();
   deps.bytes_written("module x$y\nend module\n");
   EXPECT_EQ(deps.make_text(),
             "# kerfit -depend: pieces of in#1.f90 standard input two.f90\n"
