@@ -22,7 +22,9 @@ void check_table(std::span<const use_case> cases, use_reader read) {
     module_name_t module;
     const bool found = read(c.line, module);
     EXPECT_EQ(found, !c.module.empty());
-    if (found) EXPECT_EQ(module.view(), c.module);
+    if (found) {
+      EXPECT_EQ(module.view(), c.module);
+    }
   }
 }
 

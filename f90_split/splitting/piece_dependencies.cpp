@@ -212,9 +212,8 @@ std::string piece_dependencies::make_text() {
       for (const std::size_t by : found->second)
         if (by != i) needed.push_back(by);
     }
-    std::ranges::sort(needed);
-    const auto [first, last] = std::ranges::unique(needed);
-    needed.erase(first, last);
+    std::sort(needed.begin(), needed.end());
+    needed.erase(std::unique(needed.begin(), needed.end()), needed.end());
     prerequisites.clear();
     prerequisites.push_back(pieces[i]);
     for (const std::size_t by : needed) prerequisites.push_back(objects[by]);

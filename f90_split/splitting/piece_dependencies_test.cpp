@@ -60,7 +60,8 @@ TEST(PieceDependencies, ModuleLibrary) {
 // later write is read whole.
 TEST(PieceDependencies, ChunksCutAnywhere) {
   const std::string whole = depend_text(library, true);
-  for (std::size_t chunk : {1, 2, 3, 7, 64}) {
+  for (const std::size_t chunk :
+       {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{64}}) {
     SCOPED_TRACE(chunk);
     EXPECT_EQ(depend_text(library, true, chunk), whole);
   }
@@ -103,11 +104,14 @@ TEST(PieceDependencies, FixedForm) {
 }
 
 TEST(PieceDependencies, LongListsAreContinued) {
+  constexpr int count = 12;
   pieces made;
   std::vector<std::string> names;
+  names.reserve(count);
   std::string user = "program p\n";
-  for (int i = 0; i < 12; ++i) names.push_back("module_number_" + std::to_string(i));
+  for (int i = 0; i < count; ++i) names.push_back("module_number_" + std::to_string(i));
   std::vector<std::string> texts;
+  texts.reserve(count);
   for (const std::string& n : names) {
     texts.push_back("module " + n + "\nend module\n");
     user += "use " + n + "\n";
