@@ -17,6 +17,8 @@
 #include "f90_split/front_end/signals.h"
 #include "f90_split/front_end/std_descriptors.h"
 #include "f90_split/platform/file_io.h"
+#include "f90_split/recognition/classify_fixed.h"
+#include "f90_split/recognition/classify_free.h"
 #include "f90_split/splitting/held_store.h"
 #include "f90_split/splitting/line_input.h"
 #include "f90_split/splitting/line_reader.h"
@@ -140,23 +142,6 @@ struct split_sizes {
 
 int run_steps(int argc, char** argv, const split_sizes& sizes, std::optional<split_run>& split);
 
-// -depend: the pieces are read as they are written (piece_dependencies.h).
-void watch_pieces(split_run& split) {
-  if (!cmd_options.depend) return;
-  split.output.file.watch(&split.pieces.emplace(cmd_options.free_form, statement_field_end()));
-}
-
-// When the split has ended: the dependency file, if asked for; false when
-// it was not written.
-bool write_pieces_file(split_run& split) {
-  if (!split.pieces) return true;
-  const std::string_view name =
-      significant_text(cmd_options.depend_file_name, cmd_options.depend_file_name_len);
-  const depend_result result = write_dependency_file(name, split.pieces->make_text());
-  report_dependency_file(name, result);
-  return result == depend_result::written;
-}
-
 }  // namespace
 
 void write_banner() {
@@ -250,7 +235,8 @@ int run_steps(int argc, char** argv, const split_sizes& sizes, std::optional<spl
     return end_of_run(exit_ok);
   }
   split_run& split = made.emplace(sizes.read_block, sizes.held_memory);
-  watch_pieces(split);
+  watch_pieces(split, {cmd_options.free_form ? classify_line_free : classify_line_fixed,
+                       statement_field_end()});
   const std::int32_t inputs = std::max(cmd_options.num_in_files, 1);
   for (std::int32_t i = 1; i <= inputs; ++i) {
     if (buffer.in_unit == stdin_unit) {
@@ -260,7 +246,7 @@ int run_steps(int argc, char** argv, const split_sizes& sizes, std::optional<spl
     if (const split_failure failure = open_in_file(split, i); failed(failure))
       return report_and_end(split, failure, i);
     place = {true, input_name(split, i)};
-    if (split.pieces) split.pieces->add_input(input_name(split, i));
+    note_input_of_pieces(split, input_name(split, i));
     if (!process_in_file(split, i)) return end_at_failure(split);  // reported by the split
     if (const split_failure failure = close_in_file(split); failed(failure))
       return report_and_end(split, failure, i);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -53,9 +54,19 @@ inline constexpr std::array<option_row, 9> option_names = {{
 
 // The option whose name begins with `text` (the word after its prefix
 // character, up to any value), first in table order; nullopt when none does.
+//
+// Compared byte by byte rather than with starts_with: a library comparison
+// called in this loop is kept out of line by the link-time optimiser, which
+// then calls it out of line in the classifiers' keyword tests too, on every
+// line they read.
 constexpr std::optional<option_kind> find_option(std::string_view text) {
-  for (const option_row& row : option_names)
-    if (row.name.starts_with(text)) return row.kind;
+  for (const option_row& row : option_names) {
+    if (text.size() > row.name.size()) continue;
+    bool fits = true;
+    for (std::size_t i = 0; i < text.size(); ++i)
+      if (row.name[i] != text[i]) fits = false;
+    if (fits) return row.kind;
+  }
   return std::nullopt;
 }
 static_assert(find_option("") == option_kind::silent);  // a lone "-" is -silent

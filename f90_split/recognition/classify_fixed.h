@@ -3,7 +3,6 @@
 // the statement to decide the line's type and, for a unit statement, its name.
 #pragma once
 
-#include <cstddef>
 #include <string_view>
 
 #include "f90_split/f90_split.h"
@@ -36,12 +35,5 @@ inline line_type classify_line_fixed(std::string_view line, unit_name_field_t& n
 // statement text goes through all the statement tests. For the agreement
 // test, which holds classify_line_fixed to it; kerfit never calls it.
 line_type classify_line_fixed_unscreened(std::string_view line, unit_name_field_t& name);
-
-// The column rules alone: true, with `start` at the statement text, when the
-// statement field `line` is the initial line of a statement (no comment or
-// preprocessor line, not blank, not a label alone, no continuation line), as
-// classify_line_fixed reads it. For the readers of other statements than
-// the classifier's (use_statement.h).
-[[nodiscard]] bool initial_line_text_fixed(std::string_view line, std::size_t& start);
 
 }  // namespace kerfit

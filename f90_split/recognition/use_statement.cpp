@@ -10,7 +10,7 @@
 #include <cstddef>
 
 #include "f90_split/recognition/char_classes.h"
-#include "f90_split/recognition/classify_fixed.h"
+#include "f90_split/recognition/fixed_statement_start.h"
 
 namespace kerfit {
 namespace {
@@ -144,7 +144,8 @@ std::string_view statement_text_free(std::string_view line) {
 std::string_view squeezed_text_fixed(std::string_view line,
                                      std::array<char, squeezed_field>& buffer) {
   std::size_t pos = 0;
-  if (!initial_line_text_fixed(line, pos)) return {};
+  bool before_text = false;
+  if (!statement_start(line, pos, before_text)) return {};
   std::size_t n = 0;
   for (; pos < line.size() && line[pos] != '!' && n < buffer.size(); ++pos)
     if (!is_blank(line[pos])) buffer[n++] = to_lower(line[pos]);

@@ -1,6 +1,8 @@
 #include "f90_split/splitting/piece_dependencies.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -8,11 +10,10 @@
 #include "f90_split/front_end/message.h"
 #include "f90_split/front_end/signals.h"
 #include "f90_split/platform/file_names.h"
-#include "f90_split/recognition/classify_fixed.h"
-#include "f90_split/recognition/classify_free.h"
 #include "f90_split/recognition/template_name.h"
 #include "f90_split/recognition/use_statement.h"
 #include "f90_split/splitting/file_naming.h"
+#include "f90_split/splitting/split_run.h"
 
 namespace kerfit {
 namespace {
@@ -78,8 +79,12 @@ std::string object_of(std::string_view piece) {
 
 }  // namespace
 
-piece_dependencies::piece_dependencies(bool free_form, std::size_t field_end)
-    : free_form_(free_form), field_end_(std::min(field_end, kept_.size() - 1)) {}
+piece_dependencies::piece_dependencies(bool free_form, line_classification classification)
+    : free_form_(free_form), classification_(classification) {
+  classification_.field_end = std::min(classification_.field_end, kept_.size() - 1);
+}
+
+piece_dependencies::~piece_dependencies() = default;
 
 void piece_dependencies::add_input(std::string_view name) {
   if (name.empty()) {
@@ -144,7 +149,7 @@ void piece_dependencies::end_line(std::string_view line) {
     if (line.starts_with(byte_order_mark)) line.remove_prefix(byte_order_mark.size());
     first_line_ = false;
   }
-  read_line(line.substr(0, std::min(line.size(), field_end_)));
+  read_line(line.substr(0, std::min(line.size(), classification_.field_end)));
 }
 
 void piece_dependencies::read_line(std::string_view field) {
@@ -155,8 +160,7 @@ void piece_dependencies::read_line(std::string_view field) {
     return;
   }
   unit_name_field_t unit;
-  const line_type type =
-      free_form_ ? classify_line_free(field, unit) : classify_line_fixed(field, unit);
+  const line_type type = classification_.classify(field, unit);
   if (type != line_type::prog_unit_start || unit.len == 0 || is_template_name(unit.view())) return;
   if (unit.kind == unit_kind::module) {
     add_name(p.defines, unit.view());
@@ -222,6 +226,17 @@ std::string piece_dependencies::make_text() {
   return out;
 }
 
+namespace {
+
+// What became of the dependency file.
+enum class depend_result : std::uint8_t {
+  written,
+  exists,    // "  *** NAME exists: no dependency file written"
+  unsafe,    // "  *** NAME is not a plain file name: no dependency file written"
+  not_made,  // "  *** Unable to write dependency file: NAME"
+};
+
+// Creates `name` new and writes `text` into it.
 depend_result write_dependency_file(std::string_view name, std::string_view text) {
   if (name.empty() || !is_plain_file_name(name)) return depend_result::unsafe;
   std::string path(name);
@@ -238,6 +253,7 @@ depend_result write_dependency_file(std::string_view name, std::string_view text
   return written && closed ? depend_result::written : depend_result::not_made;
 }
 
+// The message of a `result` other than `written`, on standard error.
 void report_dependency_file(std::string_view name, depend_result result) {
   if (result == depend_result::written) return;
   message_line line(out_stream::err);
@@ -254,6 +270,27 @@ void report_dependency_file(std::string_view name, depend_result result) {
       break;
   }
   line.end();
+}
+
+}  // namespace
+
+void watch_pieces(split_run& split, line_classification classification) {
+  if (!cmd_options.depend) return;
+  split.pieces = std::make_unique<piece_dependencies>(cmd_options.free_form, classification);
+  split.output.file.watch(split.pieces.get());
+}
+
+void note_input_of_pieces(split_run& split, std::string_view name) {
+  if (split.pieces) split.pieces->add_input(name);
+}
+
+bool write_pieces_file(split_run& split) {
+  if (!split.pieces) return true;
+  const std::string_view name =
+      significant_text(cmd_options.depend_file_name, cmd_options.depend_file_name_len);
+  const depend_result result = write_dependency_file(name, split.pieces->make_text());
+  report_dependency_file(name, result);
+  return result == depend_result::written;
 }
 
 }  // namespace kerfit

@@ -17,21 +17,25 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "f90_split/f90_split.h"
 #include "f90_split/splitting/file_layer.h"
+#include "f90_split/splitting/line_reader.h"
 
 namespace kerfit {
 
 class piece_dependencies final : public output_watcher {
  public:
-  // `free_form` and `field_end` (statement_field_end) read the lines as the
-  // run's classifier does.
-  piece_dependencies(bool free_form, std::size_t field_end);
+  // `free_form` and `classification` (the run's classifier and its
+  // statement field, as the reading ahead has them) read the lines as the
+  // split does.
+  piece_dependencies(bool free_form, line_classification classification);
+  piece_dependencies(const piece_dependencies&) = delete;
+  piece_dependencies& operator=(const piece_dependencies&) = delete;
+  ~piece_dependencies();
 
   // An input split in this run, by the name it was opened under; empty for
   // standard input.
@@ -60,7 +64,7 @@ class piece_dependencies final : public output_watcher {
   static void add_name(std::vector<std::string>& names, std::string_view name);
 
   bool free_form_;
-  std::size_t field_end_;
+  line_classification classification_;
   std::vector<std::string> input_names_;  // base names, for the header
   std::vector<std::string> source_dirs_;
   std::vector<piece> pieces_;
@@ -73,19 +77,24 @@ class piece_dependencies final : public output_watcher {
   bool first_line_ = false;  // the next line is the piece's first
 };
 
-// What became of the dependency file.
-enum class depend_result : std::uint8_t {
-  written,
-  exists,    // "  *** NAME exists: no dependency file written"
-  unsafe,    // "  *** NAME is not a plain file name: no dependency file written"
-  not_made,  // "  *** Unable to write dependency file: NAME"
-};
+struct split_run;  // split_run.h
 
-// Creates `name` new in the current directory and writes `text` into it;
-// never overwrites or follows anything that exists.
-[[nodiscard]] depend_result write_dependency_file(std::string_view name, std::string_view text);
-
-// Writes the message of a `result` other than `written` on standard error.
-void report_dependency_file(std::string_view name, depend_result result);
+// The three steps of -depend in a run, each doing nothing without it: the
+// record of pieces is made and watches the output file, before any input
+// (`classification` as the split classifies, handed over so that this file,
+// compiled apart, calls the classifier through the pointer the reading
+// ahead uses too);
+// each input opened is noted (`name` as input_name gives it: empty for
+// standard input); and when the split has ended, the file is written,
+// created new in the current directory, never overwriting or following
+// anything. False, after its message, when it was not written:
+//   "  *** NAME exists: no dependency file written"
+//   "  *** NAME is not a plain file name: no dependency file written"
+//   "  *** Unable to write dependency file: NAME"
+// All of it is out of the per-line path, and compiled apart from it
+// (CMakeLists.txt).
+void watch_pieces(split_run& split, line_classification classification);
+void note_input_of_pieces(split_run& split, std::string_view name);
+[[nodiscard]] bool write_pieces_file(split_run& split);
 
 }  // namespace kerfit

@@ -8,8 +8,16 @@
 #include <utility>
 #include <vector>
 
+#include "f90_split/recognition/classify_fixed.h"
+#include "f90_split/recognition/classify_free.h"
+
 namespace kerfit {
 namespace {
+
+line_classification classification_of(bool free_form) {
+  if (free_form) return {classify_line_free, free_field_end};
+  return {classify_line_fixed, fixed_field_end};
+}
 
 using pieces = std::vector<std::pair<std::string_view, std::string_view>>;  // file, bytes
 
@@ -17,7 +25,7 @@ using pieces = std::vector<std::pair<std::string_view, std::string_view>>;  // f
 // of `chunk` bytes (0: whole).
 std::string depend_text(const pieces& made, bool free_form, std::size_t chunk = 0,
                         std::string_view input = "lib.f90") {
-  piece_dependencies deps(free_form, free_form ? 132 : 72);
+  piece_dependencies deps(free_form, classification_of(free_form));
   deps.add_input(input);
   for (const auto& [file, bytes] : made) {
     deps.file_to_create(file);
@@ -140,7 +148,7 @@ TEST(PieceDependencies, LongListsAreContinued) {
 }
 
 TEST(PieceDependencies, NamesMakeReadsLiterally) {
-  piece_dependencies deps(true, 132);
+  piece_dependencies deps(true, classification_of(true));
   deps.add_input("a$b/in#1.f90");
   deps.add_input("");  // standard input: a name in the header, no directory
   deps.add_input("a$b/two.f90");
@@ -156,7 +164,7 @@ TEST(PieceDependencies, NamesMakeReadsLiterally) {
 }
 
 TEST(PieceDependencies, NothingMade) {
-  piece_dependencies deps(true, 132);
+  piece_dependencies deps(true, classification_of(true));
   deps.add_input("");
   EXPECT_EQ(deps.make_text(),
             "# kerfit -depend: pieces of standard input\n"

@@ -23,7 +23,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <string_view>
 
 #include "f90_split/f90_split.h"
@@ -173,7 +173,7 @@ struct split_run {
   // With -depend, the pieces made and the modules they define and need, for
   // every input of the run. It watches the output file (piece_dependencies.h),
   // so it is made first and undone last.
-  std::optional<piece_dependencies> pieces;
+  std::unique_ptr<piece_dependencies> pieces;
   input_state input;
   output_state output;
   driver_state driver;
