@@ -33,6 +33,7 @@ inline constexpr int free_field_end = 132;       // free form, with or without i
 inline constexpr int message_width = 80;         // longest message line
 inline constexpr int message_number_width = 12;  // an integer in a message line
 inline constexpr int max_open_levels = 64;       // unit levels whose kind the driver keeps
+inline constexpr std::string_view default_depend_file_name = "kerfit.mk";  // -depend alone
 
 // Exit status of the process.
 inline constexpr int exit_ok = 0;
@@ -164,6 +165,11 @@ struct cmd_options_record {
   bool show_logo;
   bool show_help;
   bool show_version;  // --version: the banner's text lines, and nothing read
+  // -depend: a dependency file for make is written when the split ends,
+  // under this name (lower case, as every word; kerfit.mk without a value).
+  bool depend;
+  std::array<char, name_field> depend_file_name;
+  std::int32_t depend_file_name_len;
 };
 
 // Constants that differ between platforms; set once at start, then only read.

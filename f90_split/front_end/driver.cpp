@@ -17,10 +17,13 @@
 #include "f90_split/front_end/signals.h"
 #include "f90_split/front_end/std_descriptors.h"
 #include "f90_split/platform/file_io.h"
+#include "f90_split/recognition/classify_fixed.h"
+#include "f90_split/recognition/classify_free.h"
 #include "f90_split/splitting/held_store.h"
 #include "f90_split/splitting/line_input.h"
 #include "f90_split/splitting/line_reader.h"
 #include "f90_split/splitting/out_file.h"
+#include "f90_split/splitting/piece_dependencies.h"
 #include "f90_split/splitting/split_driver.h"
 #include "f90_split/splitting/split_failure.h"
 #include "f90_split/splitting/split_run.h"
@@ -232,6 +235,8 @@ int run_steps(int argc, char** argv, const split_sizes& sizes, std::optional<spl
     return end_of_run(exit_ok);
   }
   split_run& split = made.emplace(sizes.read_block, sizes.held_memory);
+  watch_pieces(split, {cmd_options.free_form ? classify_line_free : classify_line_fixed,
+                       statement_field_end()});
   const std::int32_t inputs = std::max(cmd_options.num_in_files, 1);
   for (std::int32_t i = 1; i <= inputs; ++i) {
     if (buffer.in_unit == stdin_unit) {
@@ -241,13 +246,16 @@ int run_steps(int argc, char** argv, const split_sizes& sizes, std::optional<spl
     if (const split_failure failure = open_in_file(split, i); failed(failure))
       return report_and_end(split, failure, i);
     place = {true, input_name(split, i)};
+    note_input_of_pieces(split, input_name(split, i));
     if (!process_in_file(split, i)) return end_at_failure(split);  // reported by the split
     if (const split_failure failure = close_in_file(split); failed(failure))
       return report_and_end(split, failure, i);
   }
   cleanup();
   // Inputs named but not split: the others were, but the job is not done.
-  return end_of_split(split, cmd_options.num_lost_in_files > 0 ? exit_fatal : exit_ok);
+  int status = cmd_options.num_lost_in_files > 0 ? exit_fatal : exit_ok;
+  if (!write_pieces_file(split)) status = exit_fatal;
+  return end_of_split(split, status);
 }
 
 }  // namespace

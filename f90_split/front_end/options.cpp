@@ -67,6 +67,12 @@ void add_unit_name() {
   cmd_options.unit_name_found[i] = false;
 }
 
+void set_depend_file_name(std::string_view name) {
+  set_padded(cmd_options.depend_file_name, name);
+  cmd_options.depend_file_name_len =
+      static_cast<std::int32_t>(std::min(name.size(), cmd_options.depend_file_name.size()));
+}
+
 // The length of a word's option part: up to, not including, the first value
 // separator. A value is present when it is shorter than the word.
 std::size_t option_part_len(std::string_view w) {
@@ -185,7 +191,7 @@ void process_one_arg(std::span<const char> arg, std::int32_t& index,
     hint_at_absolute_path(typed_word(w, typed_arg));
     return;
   }
-  if (has_value && *kind != option_kind::e) {
+  if (has_value && *kind != option_kind::e && *kind != option_kind::depend) {
     cmd_options.word_rejected = true;
     message_line(out_stream::err)
         .text(" *** No value allowed for option ")
@@ -203,6 +209,10 @@ void process_one_arg(std::span<const char> arg, std::int32_t& index,
     case option_kind::question:
     case option_kind::help: cmd_options.show_help = true; return;
     case option_kind::free: cmd_options.free_form = true; return;
+    case option_kind::depend:
+      cmd_options.depend = true;
+      set_depend_file_name(has_value ? w.substr(name_len + 1) : default_depend_file_name);
+      return;
     case option_kind::e:
       if (has_value) {
         set_padded(value_buffer, w.substr(name_len + 1));
@@ -222,6 +232,7 @@ void get_command() {
   cmd_options.extend_source = false;
   cmd_options.show_help = false;
   cmd_options.show_version = false;
+  cmd_options.depend = false;
   cmd_options.word_rejected = false;
   absolute_path_hint_given = false;
   cmd_options.num_in_files = 0;

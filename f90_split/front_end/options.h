@@ -6,10 +6,12 @@
 // Options begin with `option_char` or `alt_option_char` and may be cut to any
 // prefix of their name; the first name in table order that the typed text
 // begins wins. A value is attached with `value_sep` ("-e:main"), and only
-// "e" takes one; without it, "e" takes the next word whatever it looks like.
+// "e" and "depend" take one; without it, "e" takes the next word whatever it
+// looks like, and "depend" names its file kerfit.mk.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -29,6 +31,7 @@ enum class option_kind : std::uint8_t {
   question,       // "?": the help text
   help,           // the help text
   free,           // free-form source
+  depend,         // a dependency file for make, kerfit.mk or the name given
 };
 
 struct option_row {
@@ -37,7 +40,7 @@ struct option_row {
 };
 
 // Table order matters: an abbreviation selects the first name it fits.
-inline constexpr std::array<option_row, 8> option_names = {{
+inline constexpr std::array<option_row, 9> option_names = {{
     {"silent", option_kind::silent},
     {"e", option_kind::e},
     {"nocomments", option_kind::nocomments},
@@ -46,13 +49,24 @@ inline constexpr std::array<option_row, 8> option_names = {{
     {"?", option_kind::question},
     {"help", option_kind::help},
     {"free", option_kind::free},
+    {"depend", option_kind::depend},
 }};
 
 // The option whose name begins with `text` (the word after its prefix
 // character, up to any value), first in table order; nullopt when none does.
+//
+// Compared byte by byte rather than with starts_with: a library comparison
+// called in this loop is kept out of line by the link-time optimiser, which
+// then calls it out of line in the classifiers' keyword tests too, on every
+// line they read.
 constexpr std::optional<option_kind> find_option(std::string_view text) {
-  for (const option_row& row : option_names)
-    if (row.name.starts_with(text)) return row.kind;
+  for (const option_row& row : option_names) {
+    if (text.size() > row.name.size()) continue;
+    bool fits = true;
+    for (std::size_t i = 0; i < text.size(); ++i)
+      if (row.name[i] != text[i]) fits = false;
+    if (fits) return row.kind;
+  }
   return std::nullopt;
 }
 static_assert(find_option("") == option_kind::silent);  // a lone "-" is -silent
@@ -62,6 +76,7 @@ static_assert(find_option("nol") == option_kind::nologo);
 static_assert(find_option("ext") == option_kind::extend_source);
 static_assert(find_option("h") == option_kind::help);
 static_assert(find_option("f") == option_kind::free);
+static_assert(find_option("d") == option_kind::depend);
 static_assert(!find_option("x").has_value());
 static_assert(!find_option("silently").has_value());
 

@@ -51,6 +51,9 @@ std::string scan_result() {
   if (cmd_options.show_help) put("help");
   if (cmd_options.show_version) put("version");
   if (cmd_options.word_rejected) put("rejected");
+  if (cmd_options.depend)
+    put("depend=" + std::string(significant_text(cmd_options.depend_file_name,
+                                                 cmd_options.depend_file_name_len)));
   std::string list;
   for (const std::string& n : unit_names()) list += (list.empty() ? "" : ",") + n;
   if (cmd_options.num_unit_names > 0) put("e=" + list);
@@ -123,6 +126,13 @@ TEST_F(GetCommand, OptionsAndAbbreviations) {
        "nologo rejected",
        {"err:  *** No value allowed for option -free ***"}},
       {"kerfit a.f -x", "rejected files=a.f", {"err:  *** Unrecognized option: -x ***"}},
+      // -depend: after free in the order; a value names the file.
+      {"kerfit -d", "depend=kerfit.mk"},
+      {"kerfit /depend:deps.mk a.f", "depend=deps.mk files=a.f"},
+      {"kerfit -DEP:Deps.MK", "depend=deps.mk"},
+      {"kerfit -depend:a.mk -d", "depend=kerfit.mk"},                // the last one counts
+      {"kerfit -depend deps.mk", "depend=kerfit.mk files=deps.mk"},  // no value word
+      {"kerfit -depend:", "depend="},  // refused when the file would be made
       // The long spellings: whole words, any letter case, no abbreviation.
       {"kerfit --help", "help"},
       {"kerfit --HELP a.f", "help files=a.f"},

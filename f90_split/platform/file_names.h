@@ -14,6 +14,10 @@ namespace kerfit::platform {
 // file_names_windows.cpp).
 [[nodiscard]] bool can_hold_file_name(std::string_view stem);
 
+// True when `c` ends a directory's name in a path on this platform: "/",
+// and on Windows the backslash too.
+[[nodiscard]] bool is_directory_separator(char c);
+
 // Windows' rule, built on every platform so that it is tested everywhere:
 // true when `stem` holds one of < > : " | ? * or a control character, or when
 // its part before the first dot is a device name (CON, PRN, AUX, NUL, COM0 to

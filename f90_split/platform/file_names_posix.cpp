@@ -6,4 +6,6 @@ namespace kerfit::platform {
 
 bool can_hold_file_name(std::string_view /*stem*/) { return true; }
 
+bool is_directory_separator(char c) { return c == '/'; }
+
 }  // namespace kerfit::platform

@@ -5,4 +5,6 @@ namespace kerfit::platform {
 
 bool can_hold_file_name(std::string_view stem) { return !is_name_windows_cannot_hold(stem); }
 
+bool is_directory_separator(char c) { return c == '/' || c == '\\'; }
+
 }  // namespace kerfit::platform

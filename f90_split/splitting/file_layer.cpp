@@ -49,6 +49,8 @@ output_file::~output_file() { close_keeping_what_was_written(); }
 create_result output_file::create_new(const char* name) {
   // Made before the file: memory that runs out leaves no empty file behind.
   if (!buf_) buf_ = std::make_unique_for_overwrite<char[]>(output_buffer_size);
+  if (watcher_ != nullptr) [[unlikely]]
+    watcher_->file_to_create(name);
   if (current_before_create != nullptr) current_before_create(name);
   // The existence test and the creation are one step: nothing that exists is
   // ever opened or followed.
@@ -56,11 +58,19 @@ create_result output_file::create_new(const char* name) {
   if (fd < 0) return errno == EEXIST ? create_result::taken : create_result::failed;
   fd_ = fd;
   used_ = 0;
+  if (watcher_ != nullptr) [[unlikely]]
+    watcher_->file_created();
   return create_result::created;
 }
 
+bool output_file::put(const char* data, std::size_t size) {
+  if (watcher_ != nullptr) [[unlikely]]
+    watcher_->bytes_written(std::string_view(data, size));
+  return platform::write_all(fd_, data, size);
+}
+
 bool output_file::drain() {
-  const bool ok = platform::write_all(fd_, buf_.get(), used_);
+  const bool ok = put(buf_.get(), used_);
   used_ = 0;
   return ok;
 }
@@ -73,7 +83,7 @@ bool output_file::write(std::string_view bytes) {
   // the buffer would cost more than the extra write saves.
   if (bytes.size() >= direct_write_size) {
     if (used_ > 0 && !drain()) return false;
-    return platform::write_all(fd_, bytes.data(), bytes.size());
+    return put(bytes.data(), bytes.size());
   }
   if (bytes.size() > output_buffer_size - used_ && !drain()) return false;
   std::memcpy(buf_.get() + used_, bytes.data(), bytes.size());
@@ -84,7 +94,7 @@ bool output_file::write(std::string_view bytes) {
 bool output_file::write_through(std::string_view bytes) {
   if (fd_ < 0) return false;
   if (used_ > 0) return write(bytes) && drain();
-  return platform::write_all(fd_, bytes.data(), bytes.size());
+  return put(bytes.data(), bytes.size());
 }
 
 close_result output_file::close() {

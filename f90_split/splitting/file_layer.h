@@ -63,6 +63,27 @@ enum class close_result : std::uint8_t {
   close_failed,  // the close itself failed
 };
 
+// What sees every output file made through an `output_file` and every byte
+// it writes to it, in order, as the bytes go out: a run that writes a
+// dependency file reads its pieces so (piece_dependencies.h). No watcher is
+// set in any other run.
+class output_watcher {
+ public:
+  // Before `name` is tried as a new file: what the watcher will need to
+  // keep of it is allocated here, before a file exists that running out of
+  // memory would leave behind.
+  virtual void file_to_create(std::string_view name) = 0;
+  // The file last named to file_to_create was made, and is the one written.
+  virtual void file_created() = 0;
+  virtual void bytes_written(std::string_view bytes) = 0;
+
+ protected:
+  output_watcher() = default;
+  output_watcher(const output_watcher&) = default;
+  output_watcher& operator=(const output_watcher&) = default;
+  ~output_watcher() = default;
+};
+
 // An output file, created new and written through one large buffer. The
 // buffer is allocated at the first creation, before the file is made (when
 // it cannot be had, `std::bad_alloc` leaves no file behind), and kept for
@@ -98,8 +119,15 @@ class output_file {
   // failures.
   void close_keeping_what_was_written();
 
+  // Every file made and every byte written from now on is shown to
+  // `watcher` (nullptr: to nobody).
+  void watch(output_watcher* watcher) { watcher_ = watcher; }
+
  private:
   [[nodiscard]] bool drain();
+  // Every byte goes to the file through here.
+  [[nodiscard]] bool put(const char* data, std::size_t size);
+  output_watcher* watcher_ = nullptr;
   int fd_ = -1;
   std::unique_ptr<char[]> buf_;
   std::size_t used_ = 0;

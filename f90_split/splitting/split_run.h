@@ -23,6 +23,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "f90_split/f90_split.h"
@@ -31,6 +32,7 @@
 #include "f90_split/splitting/held_store.h"
 #include "f90_split/splitting/line_input.h"
 #include "f90_split/splitting/line_reader.h"
+#include "f90_split/splitting/piece_dependencies.h"
 #include "f90_split/splitting/split_failure.h"
 
 namespace kerfit {
@@ -178,6 +180,10 @@ struct split_run {
                      std::size_t held_memory = held_store::default_memory_limit)
       : input(read_block, held_memory) {}
 
+  // With -depend, the pieces made and the modules they define and need, for
+  // every input of the run. It watches the output file (piece_dependencies.h),
+  // so it is made first and undone last.
+  std::unique_ptr<piece_dependencies> pieces;
   input_state input;
   output_state output;
   driver_state driver;

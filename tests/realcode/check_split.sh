@@ -24,7 +24,14 @@
 #   5. each piece, compiled alone in creation order with the .mod/.smod files
 #      of the earlier pieces in a module directory, must compile;
 #   6. the global symbols defined by the pieces' objects must be those of the
-#      whole input, and no symbol may be defined by two pieces.
+#      whole input, and no symbol may be defined by two pieces;
+#   and, for a fixture that holds a module, for each build:
+#   7. kerfit splits it again with -depend, and make -j2 builds the pieces
+#      with a Makefile that only includes the dependency file and gives a
+#      pattern rule: make must succeed, no compilation may miss a module file
+#      ("Cannot open module file"), and the objects must define the whole
+#      input's global symbols. A fypp fixture's pieces are put through fypp
+#      first, under their own names, as in step 5.
 #
 # A fixture has one build with the flags below. A preprocessed fixture may
 # list further builds in its .cppflags file, one line of preprocessor flags
@@ -291,13 +298,17 @@ check_fixture() {
       builds+=("$line")
     done < "$flags_file"
   fi
-  local b symbol_counts=''
+  local b symbol_counts='' made_with_make=0
   for b in "${!builds[@]}"; do
     local -a cpp_flags=() template_flags=()
     # shellcheck disable=SC2206  # a build's flags are words
     if [ "$templated" -eq 1 ]; then template_flags=(${builds[$b]}); else cpp_flags=(${builds[$b]}); fi
     check_build "$dir/build$b" "${builds[$b]:-no preprocessor flags}" || return
     symbol_counts+="${symbol_counts:+, }$(wc -l < "$dir/build$b/whole/symbols")"
+    if has_module "$dir/input/$in_name"; then
+      check_make "$dir/make$b" "${builds[$b]:-no preprocessor flags}" "$dir/build$b/whole/symbols"
+      made_with_make=1
+    fi
   done
   summary="${#pieces[@]} pieces join back into the input, compile alone and define the"
   if [ "${#builds[@]}" -gt 1 ]; then
@@ -305,9 +316,69 @@ check_fixture() {
   else
     summary+=" whole input's $symbol_counts global symbols"
   fi
+  if [ "$made_with_make" -eq 1 ]; then
+    summary+="; make -j2 builds them from the -depend file"
+  fi
   for line in "${joined[@]}"; do
     summary+=$'\n'"     $line"
   done
+}
+
+# True when the source holds a MODULE or SUBMODULE statement.
+has_module() {
+  grep -Eiq '^[[:space:]]*module[[:space:]]+[a-z][a-z0-9_]*[[:space:]]*(!.*)?$' "$1"
+}
+
+# Step 7 for one build, in MAKE_DIR, with the caller's pieces, templated,
+# ext, form_opt, fc_flags, cpp_flags and template_flags; WHOLE_SYMBOLS are
+# the whole input's.
+check_make() {
+  local dir=$1 build=$2 whole_symbols=$3 k file offset=0 rc=0
+  mkdir -p "$dir"
+  (cd "$dir" && "${launcher[@]}" "$kerfit" -nologo -silent -depend "${form_opt[@]}" \
+    "../input/$in_name") > "$dir/kerfit.log" 2>&1 || rc=$?
+  if [ "$rc" -ne 0 ] || [ ! -f "$dir/kerfit.mk" ]; then
+    fail "($build) make: kerfit -depend exited with status $rc, kerfit.mk $( [ -f "$dir/kerfit.mk" ] && echo written || echo missing):"
+    show "$dir/kerfit.log"
+    return
+  fi
+  if [ "$templated" -eq 1 ]; then
+    for k in "${!pieces[@]}"; do
+      file=${pieces[$k]}
+      head -c "$offset" "$dir/../input/$in_name" | directives_in_force > "$dir/$file.in"
+      cat "$dir/$file" >> "$dir/$file.in"
+      offset=$((offset + $(wc -c < "$dir/$file")))
+      if ! run_fypp "$dir/$file.in" "$dir/$file.out" "$dir/$file.fypp.log"; then
+        fail "($build) make: fypp rejects piece $((k + 1)) ($file)"
+        return
+      fi
+      mv "$dir/$file.out" "$dir/$file"
+    done
+  fi
+  {
+    printf 'all:\ninclude kerfit.mk\nall: $(KERFIT_OBJECTS)\n'
+    printf '%%.o: %%.%s\n\tgfortran -c $(FCFLAGS) $<\n' "$ext"
+  } > "$dir/Makefile"
+  rc=0
+  (cd "$dir" && make -j2 FCFLAGS="${fc_flags[*]} ${cpp_flags[*]}") > "$dir/make.log" 2>&1 || rc=$?
+  if [ "$rc" -ne 0 ]; then
+    fail "($build) make: make -j2 exited with status $rc:"
+    show "$dir/make.log"
+  fi
+  if grep -q 'Cannot open module file' "$dir/make.log"; then
+    fail "($build) make: a piece was compiled before the module it uses:"
+    grep 'Cannot open module file' "$dir/make.log" | show /dev/stdin
+  fi
+  [ "$rc" -eq 0 ] || return
+  : > "$dir/symbols.raw"
+  for file in "${pieces[@]}"; do
+    defined_symbols "$dir/${file%.*}.o" >> "$dir/symbols.raw"
+  done
+  drop_shadowed_common "$dir/symbols.raw" > "$dir/symbols"
+  if ! cmp -s "$whole_symbols" "$dir/symbols"; then
+    fail "($build) make: the objects make built define other symbols than the whole input:"
+    diff "$whole_symbols" "$dir/symbols" | show /dev/stdin
+  fi
 }
 
 # Steps 4 to 6 for one build of the fixture being checked, in the directory

@@ -1,0 +1,4 @@
+subroutine report
+  use timers, only: tstart
+  use clock_kinds
+end subroutine report

@@ -1,0 +1,5 @@
+module kinds
+end module kinds
+module user
+  use kinds
+end module user

@@ -1,0 +1,3 @@
+module user
+  use kinds
+end module user

@@ -1,0 +1,1 @@
+! shapes.f90 from an earlier split

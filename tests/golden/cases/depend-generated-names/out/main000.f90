@@ -1,0 +1,3 @@
+use shapes
+print *, side
+end

@@ -1,0 +1,3 @@
+module driver
+  use cu_b
+end module driver

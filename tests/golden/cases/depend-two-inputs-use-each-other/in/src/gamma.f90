@@ -1,0 +1,3 @@
+module gamma
+  use alpha
+end module gamma

@@ -1,0 +1,4 @@
+module alpha
+  use beta, only: b
+  integer :: a = 1
+end module alpha

@@ -1,0 +1,3 @@
+module beta
+  integer :: b = 2
+end module beta

@@ -1,0 +1,5 @@
+program both
+  use alpha
+  use beta
+  print *, a + b
+end program both
