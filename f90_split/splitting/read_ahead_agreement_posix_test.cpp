@@ -132,6 +132,11 @@ void expect_same_classification(const line_found& found, const expected_line& ex
   EXPECT_EQ(got.flags.program_seen, expected.unit_name.flags.program_seen) << trace;
   EXPECT_EQ(got.flags.block_data_seen, expected.unit_name.flags.block_data_seen) << trace;
   EXPECT_EQ(got.holds_statement, expected.unit_name.holds_statement) << trace;
+  // The classifier sets the one-line mark only on unit statements, and the
+  // split reads it only there.
+  if (type == line_type::prog_unit_start) {
+    EXPECT_EQ(got.ends_on_line, expected.unit_name.ends_on_line) << trace;
+  }
 }
 
 // What one read-through saw of the worker's work.
