@@ -88,6 +88,11 @@ split_failure open_in_file(split_run& split, std::int32_t file_index);
 // line 1 of the count that messages quote.
 void restart_line_count(split_run& split);
 
+// At the end of the input: fails with `input_changed` when a regular file
+// did not read as long as it was when it was opened (it shrank or grew
+// while it was read).
+split_failure check_input_size(const split_run& split);
+
 // Stops the reading ahead and closes the input. Fails with `input_not_closed`.
 split_failure close_in_file(split_run& split);
 
