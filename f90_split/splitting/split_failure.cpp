@@ -1,5 +1,9 @@
 #include "f90_split/splitting/split_failure.h"
 
+#include <array>
+#include <cstdio>
+#include <tuple>
+
 #include "f90_split/front_end/message.h"
 #include "f90_split/platform/file_io.h"
 #include "f90_split/splitting/line_input.h"
@@ -10,15 +14,25 @@ namespace kerfit {
 namespace {
 
 // The spill file's directory and the system's reason, where they are known.
+// Each is one item, with its blank in front, so that a line breaks only
+// between them, never after "in" or inside the reason.
 void report_not_held(message_line& message, const split_run& split) {
   const platform::spill_place& place = split.input.held.spill_place();
   // A run bound for the store always ends with the line held last.
   message.text(" *** Unable to hold line ")
       .number(split.input.last_held_line)
       .text(" in a temporary file");
-  const std::string_view directory(place.directory.data());
-  if (!directory.empty()) message.text(" in ").text(directory);
-  if (place.error != 0) message.text(": ").text(platform::error_reason(place.error));
+  std::array<char, std::tuple_size_v<decltype(place.directory)> + 8> item{};
+  if (place.directory[0] != '\0') {
+    message.text(" in");
+    (void)std::snprintf(item.data(), item.size(), " %s%s", place.directory.data(),
+                        place.error != 0 ? ":" : "");
+    message.text(item.data());
+  }
+  if (place.error != 0) {
+    (void)std::snprintf(item.data(), item.size(), " %s", platform::error_reason(place.error));
+    message.text(item.data());
+  }
 }
 
 }  // namespace
