@@ -30,7 +30,7 @@ bool held_store::append(std::string_view bytes, std::int64_t at) {
   while (!bytes.empty()) {
     // Once bytes are left in the input, the ones that follow them there
     // are too, without a copy.
-    if (contiguous_ && in_input_ > 0) {
+    if (contiguous_ && (in_input_ > 0 || leave_) && used_ == 0) {
       in_input_ += static_cast<std::int64_t>(bytes.size());
       return true;
     }
@@ -44,6 +44,12 @@ bool held_store::append(std::string_view bytes, std::int64_t at) {
     bytes.remove_prefix(n);
   }
   return true;
+}
+
+void held_store::leave_in_input() {
+  leave_ = input_ != nullptr;
+  // What memory holds so far is the input's, from its start: it stays there.
+  if (contiguous_ && used_ > 0) (void)make_room();
 }
 
 bool held_store::make_room() {
@@ -90,6 +96,7 @@ void held_store::clear() {
   spilled_ = 0;
   in_input_ = 0;
   contiguous_ = false;
+  leave_ = false;
   // The spill file goes with what it held: where it has a name while it is
   // open (Windows), nothing is left lying in the directory between units.
   // Whatever it held has been read back or is being dropped: a failed close

@@ -50,6 +50,11 @@ class held_store {
   // that cannot be read twice. Set while the store is empty.
   void read_again_from(input_file* input) { input_ = input; }
 
+  // From here until the store empties, bytes that can be read again from
+  // the input are left there at once, not copied first: a file that -e has
+  // not selected is held whole, and is most often dropped unread.
+  void leave_in_input();
+
   // Appends bytes that lie at offset `at` of the input (`not_from_input`:
   // they are not the input's); false when the spill file cannot take them.
   [[nodiscard]] bool append(std::string_view bytes, std::int64_t at = not_from_input);
@@ -106,15 +111,20 @@ class held_store {
   std::int64_t first_at_ = 0;
   std::int64_t next_at_ = 0;
   std::int64_t in_input_ = 0;
+  bool leave_ = false;  // leave_in_input() was called
 };
+
+// Bytes read again pass through no more of the memory block than a read
+// block's worth: a file made late touches no more memory than reading does.
+inline constexpr std::size_t read_again_size = std::size_t{256} * 1024;
 
 template <typename Sink>
 bool held_store::drain_input(char* room, std::size_t size, Sink& sink) {
   std::int64_t at = first_at_;
   std::int64_t left = in_input_;
   while (left > 0) {
-    const auto want = static_cast<std::size_t>(
-        std::min<std::int64_t>(left, static_cast<std::int64_t>(size)));
+    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(
+        left, static_cast<std::int64_t>(std::min(size, read_again_size))));
     const std::ptrdiff_t n = input_->read_some_at(room, want, at);
     if (n < 0) return fail(held_failure::input_not_read);
     if (n == 0) return fail(held_failure::input_changed);

@@ -242,6 +242,8 @@ split_failure settle_written_lines(split_run& split) {
   return settle_run(split);
 }
 
+void hold_for_unselected_file(split_run& split) { split.input.held.leave_in_input(); }
+
 split_failure flush_buffer(split_run& split) {
   input_state& input = split.input;
   output_file& out = split.output.file;

@@ -110,6 +110,11 @@ split_failure write_line(split_run& split, const source_line& line);
 // the same file, whatever the selection is by now.
 split_failure write_rest_of_line(split_run& split, const source_line& line);
 
+// The held lines, and those held after them until the store empties, are
+// of a file that -e has not selected: they are kept no more than needed to
+// read them again, where the input allows it.
+void hold_for_unselected_file(split_run& split);
+
 // Writes every held line (or drops them when the unit is not selected) and
 // empties the store.
 split_failure flush_buffer(split_run& split);

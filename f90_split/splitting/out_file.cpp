@@ -111,6 +111,7 @@ void hold_unselected_file(split_run& split, std::string_view name, const generat
   output.pending = true;
   keep_name(output.first_name, name);
   output.first_base = base;
+  hold_for_unselected_file(split);
 }
 
 // Selection by -e, then the file. An unselected unit's file is not made; its
