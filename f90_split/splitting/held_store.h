@@ -123,8 +123,8 @@ bool held_store::drain_input(char* room, std::size_t size, Sink& sink) {
   std::int64_t at = first_at_;
   std::int64_t left = in_input_;
   while (left > 0) {
-    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(
-        left, static_cast<std::int64_t>(std::min(size, read_again_size))));
+    const auto want = static_cast<std::size_t>(
+        std::min<std::int64_t>(left, static_cast<std::int64_t>(std::min(size, read_again_size))));
     const std::ptrdiff_t n = input_->read_some_at(room, want, at);
     if (n < 0) return fail(held_failure::input_not_read);
     if (n == 0) return fail(held_failure::input_changed);

@@ -149,7 +149,8 @@ class HeldFromFile : public ::testing::Test {
   void append_range(held_store& store, std::size_t from, std::size_t to, std::size_t run) {
     for (std::size_t at = from; at < to; at += run) {
       const std::size_t n = std::min(run, to - at);
-      ASSERT_TRUE(store.append(std::string_view(lines_).substr(at, n), static_cast<std::int64_t>(at)));
+      ASSERT_TRUE(
+          store.append(std::string_view(lines_).substr(at, n), static_cast<std::int64_t>(at)));
     }
   }
 
@@ -160,8 +161,8 @@ class HeldFromFile : public ::testing::Test {
 
 TEST_F(HeldFromFile, BytesPastTheMemoryAreReadAgainNotSpilled) {
   // Memories smaller than a run, larger than one, and larger than it all.
-  for (const std::size_t memory : {std::size_t{1}, std::size_t{100}, std::size_t{4096},
-                                   held_store::default_memory_limit}) {
+  for (const std::size_t memory :
+       {std::size_t{1}, std::size_t{100}, std::size_t{4096}, held_store::default_memory_limit}) {
     SCOPED_TRACE(memory);
     held_store store(memory);
     store.read_again_from(&in_);
@@ -196,7 +197,7 @@ TEST_F(HeldFromFile, LeftInTheInputAtOnceWhenAsked) {
 TEST_F(HeldFromFile, BytesThatDoNotFollowInTheInputAreKeptAfterThem) {
   held_store store(256);
   store.read_again_from(&in_);
-  append_range(store, 0, 2000, 500);  // left in the input past 256 bytes
+  append_range(store, 0, 2000, 500);     // left in the input past 256 bytes
   append_range(store, 5000, 9000, 500);  // a gap: kept, spilled past the memory
   ASSERT_TRUE(store.append("tail\n"));
   EXPECT_TRUE(store.left_in_input());

@@ -193,8 +193,7 @@ std::string regex_escaped(std::string_view text) {
 // out in 80 columns, the reason on a line of its own where it does not fit.
 std::regex cannot_hold(const fs::path& directory, std::string_view reason) {
   return std::regex("^  \\*\\*\\* Unable to hold line +[0-9]+  in a temporary file in(\n )? " +
-                    regex_escaped(directory.string()) + ":(\n )? " + regex_escaped(reason) +
-                    "\n$");
+                    regex_escaped(directory.string()) + ":(\n )? " + regex_escaped(reason) + "\n$");
 }
 
 // Held lines of standard input, which cannot be read twice, go on past the
@@ -233,13 +232,22 @@ TEST_F(Faults, ASpillFileGoesWhereTmpdirSaysAndItsFailureSaysWhy) {
     const char* reason;
   };
   const row rows[] = {
-      {"TMPDIR names no directory", base_ / "missing", {}, base_ / "missing",
+      {"TMPDIR names no directory",
+       base_ / "missing",
+       {},
+       base_ / "missing",
        "No such file or directory"},
       {"TMPDIR names a file", base_ / "a-file", {}, base_ / "a-file", "Not a directory"},
-      {"a file-size limit in TMPDIR", base_ / "spill", {{RLIMIT_FSIZE, 100 * 1024}},
-       base_ / "spill", "File too large"},
-      {"a file-size limit in the current directory", {}, {{RLIMIT_FSIZE, 100 * 1024}},
-       fs::canonical(work_), "File too large"},
+      {"a file-size limit in TMPDIR",
+       base_ / "spill",
+       {{RLIMIT_FSIZE, 100 * 1024}},
+       base_ / "spill",
+       "File too large"},
+      {"a file-size limit in the current directory",
+       {},
+       {{RLIMIT_FSIZE, 100 * 1024}},
+       fs::canonical(work_),
+       "File too large"},
   };
   for (const row& rw : rows) {
     SCOPED_TRACE(rw.what);
@@ -247,8 +255,8 @@ TEST_F(Faults, ASpillFileGoesWhereTmpdirSaysAndItsFailureSaysWhy) {
     fs::create_directory(work_);
     std::vector<std::string> env;
     if (!rw.tmpdir.empty()) env.push_back("TMPDIR=" + rw.tmpdir.string());
-    const run_result r = run(
-        {.args = {"-nologo"}, .stdin_from = base_ / "in.f", .limits = rw.limits, .env = env});
+    const run_result r =
+        run({.args = {"-nologo"}, .stdin_from = base_ / "in.f", .limits = rw.limits, .env = env});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(std::regex_match(r.err, cannot_hold(rw.named, rw.reason))) << r.err;
     EXPECT_EQ(entries(work_), std::vector<std::string>{"a.for"});
@@ -282,17 +290,16 @@ TEST_F(Faults, SelectingTheLastUnitOfALargeInputNeedsNoRoomForTheOthers) {
   // the one it names.
   const std::string last = unit("LAST", 2);
   input("big.f", many_units("U", 40 << 20) + last);
-  const run_result limited = run(
-      {.args = {"-nologo", "-e", "last", "../big.f"}, .limits = {{RLIMIT_FSIZE, 20 << 20}}});
+  const run_result limited =
+      run({.args = {"-nologo", "-e", "last", "../big.f"}, .limits = {{RLIMIT_FSIZE, 20 << 20}}});
   EXPECT_EQ(limited.status, 0) << limited.err;
   EXPECT_EQ(limited.err, "");
   EXPECT_EQ(entries(work_), std::vector<std::string>{"last.for"});
   EXPECT_EQ(read_file(work_ / "last.for"), last);
 
   if (!can_mount_tmpfs()) GTEST_SKIP() << "needs to mount a tmpfs (root in a mount namespace)";
-  const run_result small_disk = run({.args = {"-nologo", "-e", "last", "../big.f"},
-                                     .tmpfs_size = "32m",
-                                     .kept = base_ / "kept"});
+  const run_result small_disk = run(
+      {.args = {"-nologo", "-e", "last", "../big.f"}, .tmpfs_size = "32m", .kept = base_ / "kept"});
   EXPECT_EQ(small_disk.status, 0) << small_disk.err;
   EXPECT_EQ(entries(base_ / "kept"), std::vector<std::string>{"last.for"});
   EXPECT_EQ(read_file(base_ / "kept/last.for"), last);
@@ -316,9 +323,9 @@ TEST_F(Faults, AUnitThatJoinsLateMakesTheSameFileFromANamedFileAndFromStandardIn
     fs::remove_all(work_);
     fs::create_directory(work_);
     const run_result r =
-        from_stdin ? run({.args = {"-nologo", "-silent", "-e", "late"},
-                          .stdin_from = base_ / "group.f"})
-                   : run({.args = {"-nologo", "-silent", "-e", "late", "../group.f"}});
+        from_stdin
+            ? run({.args = {"-nologo", "-silent", "-e", "late"}, .stdin_from = base_ / "group.f"})
+            : run({.args = {"-nologo", "-silent", "-e", "late", "../group.f"}});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(entries(work_), std::vector<std::string>{"m0.for"});

@@ -124,8 +124,7 @@ std::size_t readable(int fd, std::size_t size, off_t offset) {
   if (input_ends_at <= 0 || offset < 0) return size;
   struct stat st {};
   const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || (flags & O_ACCMODE) != O_RDONLY || ::fstat(fd, &st) != 0 ||
-      !S_ISREG(st.st_mode))
+  if (flags < 0 || (flags & O_ACCMODE) != O_RDONLY || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
     return size;
   if (offset >= input_ends_at) return 0;
   return std::min(size, static_cast<std::size_t>(input_ends_at - offset));

@@ -250,8 +250,7 @@ TEST_F(Preloaded, AnInputThatReadsShorterThanItsSizeIsReported) {
     const run_result result =
         run({.args = args}, {"KERFIT_SHIM_INPUT_ENDS_AT=" + std::to_string(cut)});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err,
-              "  *** ../in.f changed while it was read: the split may be incomplete\n");
+    EXPECT_EQ(result.err, "  *** ../in.f changed while it was read: the split may be incomplete\n");
     // What was split stays: every unit that ends before the cut is whole;
     // the one cut holds its start, and under -e nothing is made.
     std::size_t at = 0;
