@@ -5,6 +5,7 @@
 // the way in or out, and no descriptor is handed on to another program.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -36,6 +37,13 @@ void prepare_standard_streams();
 // Reads up to `size` bytes into `data`: the count read, 0 at end of input,
 // -1 on an error. An interrupted call is tried again.
 [[nodiscard]] std::ptrdiff_t read_some(int fd, char* data, std::size_t size);
+
+// Reads up to `size` bytes at `offset` of `fd`, a regular file, into `data`:
+// the count read, 0 at or past the end of the file, -1 on an error. The
+// position that `read_some` reads from stays where it was, so that a file
+// read on in order may be read again behind it.
+[[nodiscard]] std::ptrdiff_t read_some_at(int fd, char* data, std::size_t size,
+                                          std::int64_t offset);
 
 // Writes up to `size` bytes from `data`: the count written, which may be
 // short; 0 or -1 when nothing could be written. An interrupted call is tried
@@ -69,9 +77,22 @@ void prepare_standard_streams();
 // Closes `fd`; false when the system reports a failure.
 bool close_file(int fd);
 
+// Where a spill file was made, or last tried, and the system's error when
+// it could not be made or written (0: none known), for the message that
+// says why lines could not be held.
+struct spill_place {
+  std::array<char, 1024> directory{};  // ends at its first NUL; empty: unknown
+  int error = 0;
+};
+
 // Opens an empty binary file for reading and writing that disappears when it
-// is closed or the process ends, in the current directory where the system
-// allows it; nullptr when none can be made.
-[[nodiscard]] std::FILE* open_spill_file();
+// is closed or the process ends: in the directory TMPDIR names when it names
+// one, else in the current directory where the system allows it, else in the
+// system's temporary directory. nullptr when none can be made; `place` says
+// where it went or was last tried, and why not.
+[[nodiscard]] std::FILE* open_spill_file(spill_place& place);
+
+// The system's words for `error`, an errno value, with no period or line end.
+[[nodiscard]] const char* error_reason(int error);
 
 }  // namespace kerfit::platform

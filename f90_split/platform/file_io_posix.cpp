@@ -7,7 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include "f90_split/platform/file_io.h"
 
@@ -67,16 +70,41 @@ std::ptrdiff_t write_some(int fd, const char* data, std::size_t size) {
 
 bool close_file(int fd) { return ::close(fd) == 0 || errno == EINTR; }
 
+std::ptrdiff_t read_some_at(int fd, char* data, std::size_t size, std::int64_t offset) {
+  for (;;) {
+    const ssize_t n = ::pread(fd, data, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    return n;
+  }
+}
+
+const char* error_reason(int error) {
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): the worker thread never asks for one
+  return std::strerror(error);
+}
+
 namespace {
+
+// Room for a path, with or without the system's own limit.
+constexpr std::size_t path_room = 4096;
+
+// Keeps `directory` in `place`, cut to fit, for the message.
+void note_place(spill_place& place, const char* directory) {
+  const std::size_t n = std::min(std::strlen(directory), place.directory.size() - 1);
+  std::memcpy(place.directory.data(), directory, n);
+  place.directory[n] = '\0';
+}
 
 #ifdef O_TMPFILE
 // A file that never has a name (O_TMPFILE, a Linux flag); nullptr where the
 // file system cannot make one.
-std::FILE* open_nameless_here() {
-  const int fd = ::open(".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+std::FILE* open_nameless_in(const char* directory) {
+  const int fd = ::open(directory, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd < 0) return nullptr;
   if (std::FILE* f = ::fdopen(fd, "w+b")) return f;
+  const int error = errno;
   (void)::close(fd);  // nothing written: nothing to lose
+  errno = error;
   return nullptr;
 }
 #else
@@ -84,17 +112,26 @@ std::FILE* open_nameless_here() {
 // unlinked at once. Every signal is held meanwhile, so that no interrupt can
 // end the process while the name is on disk; one that comes is handled once
 // the name is gone.
-std::FILE* open_nameless_here() {
-  char name[] = "kerfit-spill-XXXXXX";
+std::FILE* open_nameless_in(const char* directory) {
+  char name[path_room];
+  const int length = std::snprintf(name, sizeof name, "%s/kerfit-spill-XXXXXX", directory);
+  if (length < 0 || static_cast<std::size_t>(length) >= sizeof name) {
+    errno = ENAMETOOLONG;
+    return nullptr;
+  }
   sigset_t all;
   sigset_t earlier;
   sigfillset(&all);
   if (::pthread_sigmask(SIG_BLOCK, &all, &earlier) != 0) return nullptr;
   const int fd = ::mkstemp(name);
+  const int error = errno;
   // Should the unlink fail, the empty file stays, unused.
   const bool unnamed = fd >= 0 && ::unlink(name) == 0;
   ::pthread_sigmask(SIG_SETMASK, &earlier, nullptr);
-  if (fd < 0) return nullptr;
+  if (fd < 0) {
+    errno = error;
+    return nullptr;
+  }
   if (unnamed && ::fcntl(fd, F_SETFD, FD_CLOEXEC) == 0) {
     if (std::FILE* f = ::fdopen(fd, "w+b")) return f;
   }
@@ -103,14 +140,28 @@ std::FILE* open_nameless_here() {
 }
 #endif
 
+// A spill file in `directory`, which the message calls `shown`.
+std::FILE* open_spill_file_in(const char* directory, const char* shown, spill_place& place) {
+  note_place(place, shown);
+  errno = 0;
+  std::FILE* f = open_nameless_in(directory);
+  place.error = f != nullptr ? 0 : errno;
+  return f;
+}
+
 }  // namespace
 
-std::FILE* open_spill_file() {
-  // In the current directory, where kerfit writes anyway; where the file
-  // system cannot make one there, a temporary file that loses its name at
-  // once, in the system's temporary directory.
-  if (std::FILE* f = open_nameless_here()) return f;
-  return std::tmpfile();
+std::FILE* open_spill_file(spill_place& place) {
+  // Where the user sends temporary files, and only there.
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): nothing in kerfit sets the environment
+  const char* const chosen = std::getenv("TMPDIR");
+  if (chosen != nullptr && *chosen != '\0') return open_spill_file_in(chosen, chosen, place);
+  // Else in the current directory, where kerfit writes anyway, named in the
+  // message by its full path when it has one; then in the system's.
+  char here[path_room];
+  const char* const shown = ::getcwd(here, sizeof here) != nullptr ? here : ".";
+  if (std::FILE* f = open_spill_file_in(".", shown, place)) return f;
+  return open_spill_file_in("/tmp", "/tmp", place);
 }
 
 }  // namespace kerfit::platform

@@ -37,6 +37,10 @@ std::ptrdiff_t input_file::read_some(char* data, std::size_t size) {
   return platform::read_some(fd_, data, size);
 }
 
+std::ptrdiff_t input_file::read_some_at(char* data, std::size_t size, std::int64_t offset) {
+  return platform::read_some_at(fd_, data, size, offset);
+}
+
 bool input_file::close() {
   if (fd_ < 0) return true;
   const int fd = fd_;

@@ -41,6 +41,10 @@ class input_file {
   // Reads up to `size` bytes; returns the count, 0 at end of input, -1 on error.
   [[nodiscard]] std::ptrdiff_t read_some(char* data, std::size_t size);
 
+  // Reads up to `size` bytes at `offset` of a regular file, again, without
+  // moving where `read_some` goes on; the count, 0 past the end, -1 on error.
+  [[nodiscard]] std::ptrdiff_t read_some_at(char* data, std::size_t size, std::int64_t offset);
+
   // Closes the input (standard input included); false when the close fails.
   [[nodiscard]] bool close();
 

@@ -23,9 +23,11 @@ std::string_view in_file_name_of(std::int32_t file_index, bool as_typed) {
   return significant_text(field, cmd_options.in_file_name_len[i]);
 }
 
-split_failure pass_on(split_run& split, line_destination sink, std::string_view bytes) {
+// `at`: where `bytes` lie in the input, or held_store::not_from_input.
+split_failure pass_on(split_run& split, line_destination sink, std::string_view bytes,
+                      std::int64_t at) {
   if (bytes.empty()) return split_failure::none;
-  if (sink == line_destination::held && !split.input.held.append(bytes))
+  if (sink == line_destination::held && !split.input.held.append(bytes, at))
     return split_failure::line_not_held;
   if (sink == line_destination::written && !split.output.file.write(bytes))
     return split_failure::line_not_written;
@@ -36,7 +38,8 @@ split_failure settle_run(split_run& split) {
   line_run& run = split.input.in_hand;
   const line_run done = run;
   run.sink = line_destination::nowhere;
-  return pass_on(split, done.sink, done.bytes());
+  if (done.sink == line_destination::nowhere) return split_failure::none;
+  return pass_on(split, done.sink, done.bytes(), split.input.reader.offset_of(done.begin));
 }
 
 // A run that cannot simply grow by the line: it is passed on and a new one
@@ -53,7 +56,7 @@ split_failure settle_run(split_run& split) {
   // A last line that has no terminator in the input gets the one before it.
   if (line.bytes.size() == line.text.size() && line.end != line_end::more) {
     if (const split_failure failure = settle_run(split); failed(failure)) return failure;
-    return pass_on(split, sink, terminator_of(line.end));
+    return pass_on(split, sink, terminator_of(line.end), held_store::not_from_input);
   }
   return split_failure::none;
 }
@@ -120,6 +123,19 @@ void hint_at_source_form(std::string_view name) {
         .end();
 }
 
+// Why the held lines did not reach the output file.
+split_failure failure_of(held_failure failure) {
+  switch (failure) {
+    case held_failure::not_spilled: return split_failure::line_not_held;
+    case held_failure::input_not_read: return split_failure::input_not_read;
+    case held_failure::input_changed: return split_failure::input_changed;
+    case held_failure::none:
+    case held_failure::not_read_back:
+    case held_failure::not_taken: break;
+  }
+  return split_failure::line_not_written;
+}
+
 // Lines wait in the store, or in the run in hand bound for it.
 bool holds_lines(const input_state& input) {
   return !input.held.empty() || input.in_hand.sink == line_destination::held;
@@ -155,6 +171,11 @@ split_failure open_in_file(split_run& split, std::int32_t file_index) {
   set_padded(buffer.in_carriage_control, carriage_control_word);
   buffer.in_recl = 0;
   set_padded(buffer.in_record_type, record_type_word);
+  // A regular file keeps its bytes: lines held from it can be read again
+  // there. Files of the system's own (/proc) say 0 whatever they hold, and
+  // may hold something else when read again.
+  split.input.size_at_open = split.input.file.regular_file_size();
+  split.input.held.read_again_from(split.input.size_at_open > 0 ? &split.input.file : nullptr);
   // The lines read ahead are classified there as the driver classifies them.
   const line_classification classification{
       cmd_options.free_form ? classify_line_free : classify_line_fixed, statement_field_end()};
@@ -183,6 +204,12 @@ bool read_one_line(split_run& split, source_line& line, split_failure& failure) 
 }
 
 void restart_line_count(split_run& split) { split.input.line_number = 0; }
+
+split_failure check_input_size(const split_run& split) {
+  const std::int64_t size = split.input.size_at_open;
+  if (size > 0 && split.input.reader.bytes_read() != size) return split_failure::input_changed;
+  return split_failure::none;
+}
 
 split_failure close_in_file(split_run& split) {
   // The worker reading ahead is done with the input before it closes.
@@ -217,6 +244,8 @@ split_failure settle_written_lines(split_run& split) {
   return settle_run(split);
 }
 
+void hold_for_unselected_file(split_run& split) { split.input.held.leave_in_input(); }
+
 split_failure flush_buffer(split_run& split) {
   input_state& input = split.input;
   output_file& out = split.output.file;
@@ -225,7 +254,7 @@ split_failure flush_buffer(split_run& split) {
   if (holds_lines(input)) input.last_line_given = input.last_held_line;
   // The store has the held lines that came before the run in hand.
   if (!input.held.drain([&out](std::string_view bytes) { return out.write(bytes); }))
-    return split_failure::line_not_written;
+    return failure_of(input.held.failure());
   // Held lines still in the read block lie just before the unit's first
   // line: they become the start of its run, without a copy.
   if (input.in_hand.sink == line_destination::held) input.in_hand.sink = line_destination::written;

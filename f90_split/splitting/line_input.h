@@ -88,6 +88,11 @@ split_failure open_in_file(split_run& split, std::int32_t file_index);
 // line 1 of the count that messages quote.
 void restart_line_count(split_run& split);
 
+// At the end of the input: fails with `input_changed` when a regular file
+// did not read as long as it was when it was opened (it shrank or grew
+// while it was read).
+split_failure check_input_size(const split_run& split);
+
 // Stops the reading ahead and closes the input. Fails with `input_not_closed`.
 split_failure close_in_file(split_run& split);
 
@@ -104,6 +109,11 @@ split_failure write_line(split_run& split, const source_line& line);
 // Writes a further piece of a line whose first piece `write_line` wrote, to
 // the same file, whatever the selection is by now.
 split_failure write_rest_of_line(split_run& split, const source_line& line);
+
+// The held lines, and those held after them until the store empties, are
+// of a file that -e has not selected: they are kept no more than needed to
+// read them again, where the input allows it.
+void hold_for_unselected_file(split_run& split);
 
 // Writes every held line (or drops them when the unit is not selected) and
 // empties the store.

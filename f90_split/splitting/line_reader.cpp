@@ -91,6 +91,7 @@ void line_reader::reset(input_file* in, line_classification classification) {
   classification_ = classification;
   classified_from_ = npos;
   start_ = end_ = filled_ = 0;
+  data_offset_ = 0;
   ends_ = 0;
   scanned_ = 0;
   eof_ = false;
@@ -110,6 +111,7 @@ bool line_reader::refill() {
 bool line_reader::refill_synchronously() {
   if (start_ > 0) {
     std::memmove(data_, data_ + start_, end_ - start_);
+    data_offset_ += static_cast<std::int64_t>(start_);
     end_ -= start_;
     start_ = 0;
   }
@@ -259,6 +261,7 @@ void line_reader::take_stretch() {
   std::fill(spare_in_use_->to_classify + new_start / 64,
             spare_in_use_->to_classify + stretch_offset_ / 64, ~std::uint64_t{0});
   end_ = new_start + (end_ - start_);
+  data_offset_ += static_cast<std::int64_t>(start_) - static_cast<std::int64_t>(new_start);
   start_ = new_start;
   filled_ = stretch_offset_ + stretch_size_;
   std::swap(data_, spare_);

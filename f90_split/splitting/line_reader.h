@@ -209,6 +209,18 @@ class line_reader {
   // The first byte not handed out yet.
   [[nodiscard]] const char* unread() const { return data_ + start_; }
 
+  // Where the byte at `at`, in the block, lies in the input: its offset from
+  // the input's first byte.
+  [[nodiscard]] std::int64_t offset_of(const char* at) const {
+    return data_offset_ + static_cast<std::int64_t>(at - data_);
+  }
+
+  // The bytes read from the input so far: at its end, its whole size as
+  // the reads found it.
+  [[nodiscard]] std::int64_t bytes_read() const {
+    return data_offset_ + static_cast<std::int64_t>(filled_);
+  }
+
  private:
   // The lane by the masks of the line ends, one line at a time, until it
   // reaches the classified stretch, where it goes by the tables (a lane
@@ -510,6 +522,9 @@ class line_reader {
   std::size_t start_ = 0;   // first unread byte
   std::size_t end_ = 0;     // one past the last byte of the block
   std::size_t filled_ = 0;  // one past the last byte read; beyond `end_` when read ahead
+  // The offset in the input of `data_[0]` (were it the input's): the bytes
+  // of the block move to the front of a buffer, or into the other one.
+  std::int64_t data_offset_ = 0;
   // The LFs not yet handed out among the 64 bytes before scanned_, bit i
   // for byte scanned_ - 64 + i; bytes from scanned_ on are in no mask yet.
   std::uint64_t ends_ = 0;

@@ -113,6 +113,7 @@ void hold_unselected_file(split_run& split, std::string_view name, std::string_v
   keep_name(output.first_name, name);
   keep_name(output.first_label, label);
   output.first_base = base;
+  hold_for_unselected_file(split);
 }
 
 // Whether a unit named `name` is one the file's units are known by.

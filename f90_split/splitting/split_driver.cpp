@@ -591,9 +591,13 @@ bool read_past_other_lines(split_run& split, std::size_t field_end, source_line&
     if (failed(failure)) return failure;
   }
   if (failed(failure)) return failure;
-  if (split.driver.state == split_state::outside_unit)
-    return finish_input(split, split.driver.held_statement, split.driver.held_text, input);
-  return close_out_file(split);  // a conditional still open simply ends with the file
+  const split_failure finished =
+      split.driver.state == split_state::outside_unit
+          ? finish_input(split, split.driver.held_statement, split.driver.held_text, input)
+          : close_out_file(split);  // a conditional still open simply ends with the file
+  if (failed(finished)) return finished;
+  // What was split stays; the run still fails when the input changed under it.
+  return check_input_size(split);
 }
 
 }  // namespace

@@ -1,11 +1,41 @@
 #include "f90_split/splitting/split_failure.h"
 
+#include <array>
+#include <cstdio>
+#include <tuple>
+
 #include "f90_split/front_end/message.h"
+#include "f90_split/platform/file_io.h"
 #include "f90_split/splitting/line_input.h"
 #include "f90_split/splitting/out_file.h"
 #include "f90_split/splitting/split_run.h"
 
 namespace kerfit {
+namespace {
+
+// The spill file's directory and the system's reason, where they are known.
+// Each is one item, with its blank in front, so that a line breaks only
+// between them, never after "in" or inside the reason.
+void report_not_held(message_line& message, const split_run& split) {
+  const platform::spill_place& place = split.input.held.spill_place();
+  // A run bound for the store always ends with the line held last.
+  message.text(" *** Unable to hold line ")
+      .number(split.input.last_held_line)
+      .text(" in a temporary file");
+  std::array<char, std::tuple_size_v<decltype(place.directory)> + 8> item{};
+  if (place.directory[0] != '\0') {
+    message.text(" in");
+    (void)std::snprintf(item.data(), item.size(), " %s%s", place.directory.data(),
+                        place.error != 0 ? ":" : "");
+    message.text(item.data());
+  }
+  if (place.error != 0) {
+    (void)std::snprintf(item.data(), item.size(), " %s", platform::error_reason(place.error));
+    message.text(item.data());
+  }
+}
+
+}  // namespace
 
 void report_failure(const split_run& split, split_failure failure, std::int32_t file_index) {
   if (!failed(failure)) return;
@@ -26,9 +56,7 @@ void report_failure(const split_run& split, split_failure failure, std::int32_t 
       break;
     case split_failure::line_not_held:
       // A run bound for the store always ends with the line held last.
-      message.text(" *** Unable to hold line ")
-          .number(split.input.last_held_line)
-          .text(" in a temporary file");
+      report_not_held(message, split);
       break;
     case split_failure::line_not_written:
       // Output goes out in large blocks, so the write that failed may hold
@@ -54,6 +82,11 @@ void report_failure(const split_run& split, split_failure failure, std::int32_t 
       message.text(" *** Unknown anonymous prog_unit type in line ")
           .number(split.input.line_number)
           .text(" - error");
+      break;
+    case split_failure::input_changed:
+      message.text(" *** ")
+          .text(input_name(split, file_index))
+          .text(" changed while it was read: the split may be incomplete");
       break;
   }
   message.end();

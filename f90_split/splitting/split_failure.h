@@ -20,12 +20,13 @@ enum class [[nodiscard]] split_failure : std::uint8_t {
   input_not_opened,        // " *** Unable to open input file: " name
   input_not_read,          // " *** Error reading line " n " from file " name
   input_not_closed,        // " *** Unable to close input file: " name
-  line_not_held,           // " *** Unable to hold line " n " in a temporary file"
+  line_not_held,           // " *** Unable to hold line " n " in a temporary file in " dir ": " why
   line_not_written,        // " *** Error writing line " n " to file " file
   output_not_created,      // " *** Unable to open output file: " file " for prog_unit " unit
   output_not_closed,       // " *** Unable to close output file: " file
   no_unique_name,          // " *** Unable to create unique file name ***"
   unknown_anonymous_type,  // " *** Unknown anonymous prog_unit type in line " n " - error"
+  input_changed,           // " *** " name " changed while it was read: the split may be incomplete"
 };
 // clang-format on
 

@@ -72,6 +72,9 @@ struct input_state {
 
   input_file file;
   bool opened_as_typed = false;  // the input's name in messages is the typed one
+  // A regular file's size when it was opened; -1 for any other input. Its
+  // held lines are read again from it rather than kept.
+  std::int64_t size_at_open = -1;
   // Line counts are 64-bit: an input may well hold more than 2^31 lines.
   std::int64_t line_number = 0;  // lines read since the driver's last reset
   std::int64_t held_count = 0;   // lines held, waiting for a unit

@@ -179,34 +179,159 @@ TEST_F(Faults, FileSizeLimitIsAWriteError) {
   EXPECT_GT(static_cast<std::size_t>(n), count_lines(partial));
 }
 
-const std::regex cannot_hold("^  \\*\\*\\* Unable to hold line +[0-9]+  in a temporary file\n$");
+// Special characters of a regular expression in `text` made plain.
+std::string regex_escaped(std::string_view text) {
+  std::string s;
+  for (const char c : text) {
+    if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) s += '\\';
+    s += c;
+  }
+  return s;
+}
 
+// " *** Unable to hold line N in a temporary file in DIR: REASON", laid
+// out in 80 columns, the reason on a line of its own where it does not fit.
+std::regex cannot_hold(const fs::path& directory, std::string_view reason) {
+  return std::regex("^  \\*\\*\\* Unable to hold line +[0-9]+  in a temporary file in(\n )? " +
+                    regex_escaped(directory.string()) + ":(\n )? " + regex_escaped(reason) + "\n$");
+}
+
+// Held lines of standard input, which cannot be read twice, go on past the
+// store's memory in a spill file.
 TEST_F(Faults, ASpillFileThatCannotGrowStopsTheRunKeepingEarlierFiles) {
   if (!can_mount_tmpfs()) GTEST_SKIP() << "needs to mount a tmpfs (root in a mount namespace)";
   // 2 MB of comments before B: past its first megabyte the store spills into
   // an unnamed file in the current directory, which has 256 kB.
   const std::string a = unit("A", 2);
   input("in.f", a + comments(2 << 20) + unit("B", 1));
-  const run_result r =
-      run({.args = {"-nologo", "../in.f"}, .tmpfs_size = "256k", .kept = base_ / "kept"});
+  const run_result r = run({.args = {"-nologo"},
+                            .stdin_from = base_ / "in.f",
+                            .tmpfs_size = "256k",
+                            .kept = base_ / "kept"});
 
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(std::regex_match(r.err, cannot_hold)) << r.err;
-  EXPECT_EQ(r.out, "  Opening input file: ../in.f\n  a.for\n");
+  EXPECT_TRUE(std::regex_match(r.err, cannot_hold(work_, "No space left on device"))) << r.err;
+  EXPECT_EQ(r.out, "  a.for\n");
   EXPECT_EQ(entries(base_ / "kept"), std::vector<std::string>{"a.for"});
   EXPECT_EQ(read_file(base_ / "kept/a.for"), a);
 }
 
-TEST_F(Faults, ASpillFileUnderAFileSizeLimit) {
+TEST_F(Faults, ASpillFileGoesWhereTmpdirSaysAndItsFailureSaysWhy) {
   const std::string a = unit("A", 2);
-  input("in.f", a + comments(2 << 20) + unit("B", 1));
-  const run_result r =
-      run({.args = {"-nologo", "../in.f"}, .limits = {{RLIMIT_FSIZE, 100 * 1024}}});
+  const std::string b = unit("B", 1);
+  const std::string held = comments(2 << 20);
+  input("in.f", a + held + b);
+  fs::create_directory(base_ / "spill");
+  fs::create_directory(base_ / "unused");
+  input("a-file", "");
+  struct row {
+    const char* what;
+    fs::path tmpdir;  // empty: not set
+    std::vector<std::pair<int, rlim_t>> limits;
+    fs::path named;  // the directory the message names
+    const char* reason;
+  };
+  const row rows[] = {
+      {"TMPDIR names no directory",
+       base_ / "missing",
+       {},
+       base_ / "missing",
+       "No such file or directory"},
+      {"TMPDIR names a file", base_ / "a-file", {}, base_ / "a-file", "Not a directory"},
+      {"a file-size limit in TMPDIR",
+       base_ / "spill",
+       {{RLIMIT_FSIZE, 100 * 1024}},
+       base_ / "spill",
+       "File too large"},
+      {"a file-size limit in the current directory",
+       {},
+       {{RLIMIT_FSIZE, 100 * 1024}},
+       fs::canonical(work_),
+       "File too large"},
+  };
+  for (const row& rw : rows) {
+    SCOPED_TRACE(rw.what);
+    fs::remove_all(work_);
+    fs::create_directory(work_);
+    std::vector<std::string> env;
+    if (!rw.tmpdir.empty()) env.push_back("TMPDIR=" + rw.tmpdir.string());
+    const run_result r =
+        run({.args = {"-nologo"}, .stdin_from = base_ / "in.f", .limits = rw.limits, .env = env});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(std::regex_match(r.err, cannot_hold(rw.named, rw.reason))) << r.err;
+    EXPECT_EQ(entries(work_), std::vector<std::string>{"a.for"});
+    EXPECT_EQ(read_file(work_ / "a.for"), a);
+  }
+  // With room where TMPDIR says, the spill file is made there and gone at
+  // the end.
+  fs::remove_all(work_);
+  fs::create_directory(work_);
+  const run_result r = run({.args = {"-nologo"},
+                            .stdin_from = base_ / "in.f",
+                            .env = {"TMPDIR=" + (base_ / "spill").string()}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(work_ / "b.for"), held + b);
+  EXPECT_TRUE(fs::is_empty(base_ / "spill"));
+}
 
-  EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(std::regex_match(r.err, cannot_hold)) << r.err;
-  EXPECT_EQ(entries(work_), std::vector<std::string>{"a.for"});
-  EXPECT_EQ(read_file(work_ / "a.for"), a);
+// ---------------------------------------------------------------------------
+// -e needs no room beyond its output
+// ---------------------------------------------------------------------------
+
+// Units "<stem>0"... of about `bytes` in all, each of 200 statements.
+std::string many_units(std::string_view stem, std::size_t bytes) {
+  std::string s;
+  for (int i = 0; s.size() < bytes; ++i) s += unit(std::string(stem) + std::to_string(i), 200);
+  return s;
+}
+
+TEST_F(Faults, SelectingTheLastUnitOfALargeInputNeedsNoRoomForTheOthers) {
+  // 40 MB of units that -e does not name, held until each one's END, then
+  // the one it names.
+  const std::string last = unit("LAST", 2);
+  input("big.f", many_units("U", 40 << 20) + last);
+  const run_result limited =
+      run({.args = {"-nologo", "-e", "last", "../big.f"}, .limits = {{RLIMIT_FSIZE, 20 << 20}}});
+  EXPECT_EQ(limited.status, 0) << limited.err;
+  EXPECT_EQ(limited.err, "");
+  EXPECT_EQ(entries(work_), std::vector<std::string>{"last.for"});
+  EXPECT_EQ(read_file(work_ / "last.for"), last);
+
+  if (!can_mount_tmpfs()) GTEST_SKIP() << "needs to mount a tmpfs (root in a mount namespace)";
+  const run_result small_disk = run(
+      {.args = {"-nologo", "-e", "last", "../big.f"}, .tmpfs_size = "32m", .kept = base_ / "kept"});
+  EXPECT_EQ(small_disk.status, 0) << small_disk.err;
+  EXPECT_EQ(entries(base_ / "kept"), std::vector<std::string>{"last.for"});
+  EXPECT_EQ(read_file(base_ / "kept/last.for"), last);
+}
+
+TEST_F(Faults, AUnitThatJoinsLateMakesTheSameFileFromANamedFileAndFromStandardInput) {
+  // A group of modules under one conditional, 3 MB before the one -e names:
+  // the file is made late, with every line since the group's start, read
+  // again from the named file and spilled from standard input.
+  std::string group = "#ifdef USE_GROUP\n";
+  for (int i = 0; group.size() < (3 << 20); ++i) {
+    group += "      MODULE M" + std::to_string(i) + "\n";
+    for (int k = 0; k < 100; ++k) group += "      INTEGER :: V" + std::to_string(k) + "\n";
+    group += "      END MODULE\n";
+  }
+  group += "      MODULE LATE\n      END MODULE\n#endif\n";
+  const std::string before = unit("A", 2);
+  input("group.f", before + "C     the group\n" + group + unit("B", 2));
+  for (const bool from_stdin : {false, true}) {
+    SCOPED_TRACE(from_stdin ? "standard input" : "a named file");
+    fs::remove_all(work_);
+    fs::create_directory(work_);
+    const run_result r =
+        from_stdin
+            ? run({.args = {"-nologo", "-silent", "-e", "late"}, .stdin_from = base_ / "group.f"})
+            : run({.args = {"-nologo", "-silent", "-e", "late", "../group.f"}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(entries(work_), std::vector<std::string>{"m0.for"});
+    EXPECT_TRUE(read_file(work_ / "m0.for") == "C     the group\n" + group)
+        << "m0.for is not the group byte for byte";
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -425,7 +550,9 @@ TEST_F(Faults, DescriptorLimitOfFourFiles) {
       {"from standard input one output file at a time fits", {"-nologo"}, "in.f", 0, "",
        {"a.for", "b.for"}},
       {"the spill file takes the last descriptor while a.for waits", {"-nologo"}, "held.f", 1,
-       "  \\*\\*\\* Unable to hold line +[0-9]+  in a temporary file\n", {"a.for"}},
+       "  \\*\\*\\* Unable to hold line +[0-9]+  in a temporary file in /tmp:\n"
+       "  Too many open files\n",
+       {"a.for"}},
   };
   // clang-format on
   for (const row& rw : rows) {

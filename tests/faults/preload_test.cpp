@@ -219,5 +219,56 @@ TEST_F(Preloaded, AnAddressSpaceOfSixteenMegabytes) {
   expect_out_of_memory_or_whole(result, work_);
 }
 
+// ---------------------------------------------------------------------------
+// An input cut short while it is read
+// ---------------------------------------------------------------------------
+
+TEST_F(Preloaded, AnInputThatReadsShorterThanItsSizeIsReported) {
+  struct row {
+    std::string what;
+    std::map<std::string, std::string> all;
+    std::vector<std::string> extra_args;
+  };
+  // In one block, read as it comes; larger than a block, read ahead; and
+  // with -e, where the unselected units' lines are held and read again.
+  const row rows[] = {
+      {"a small file", units("s", 10, 20), {}},
+      {"a file read ahead", big_units, {}},
+      {"a file read ahead, under -e", big_units, {"-e", "b3"}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    empty_work();
+    const std::string input = joined(r.all);
+    write_file(base_ / "in.f", input);
+    // Mid-line, past the first unit: the last line read is cut and given a
+    // terminator.
+    const std::size_t cut = input.size() * 7 / 8 + 3;
+    std::vector<std::string> args = {"-nologo", "-silent"};
+    args.insert(args.end(), r.extra_args.begin(), r.extra_args.end());
+    args.push_back("../in.f");
+    const run_result result =
+        run({.args = args}, {"KERFIT_SHIM_INPUT_ENDS_AT=" + std::to_string(cut)});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "  *** ../in.f changed while it was read: the split may be incomplete\n");
+    // What was split stays: every unit that ends before the cut is whole;
+    // the one cut holds its start, and under -e nothing is made.
+    std::size_t at = 0;
+    for (const auto& [name, text] : r.all) {
+      SCOPED_TRACE(name);
+      const bool selected = r.extra_args.empty() || name == "b3.for";
+      if (!selected || at >= cut) {
+        EXPECT_FALSE(fs::exists(work_ / name));
+      } else if (at + text.size() <= cut) {
+        EXPECT_EQ(read_file(work_ / name), text);
+      } else {
+        const std::string start = text.substr(0, cut - at);
+        EXPECT_EQ(read_file(work_ / name), start + "\n");
+      }
+      at += text.size();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kerfit::faults

@@ -48,6 +48,10 @@ int status_of(int wait_status) {
         ::setuid(request.user->uid) != 0)
       ::_exit(125);
   }
+  // Where a spill file goes is the test's to say, never the caller's
+  // environment's.
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): in the child, whose only thread this is
+  ::unsetenv("TMPDIR");
   // NOLINTNEXTLINE(concurrency-mt-unsafe): in the child, whose only thread this is
   for (const std::string& setting : request.env) ::putenv(const_cast<char*>(setting.c_str()));
   for (const auto& [resource, value] : request.limits) {

@@ -2,7 +2,10 @@
 """Splits the same inputs with several read blocks and held-line memories and
 checks that every run writes and prints what the run at kerfit's own sizes
 does: the same files (names and bytes), the same standard output and error,
-the same exit status.
+the same exit status. A case whose input is one named file is also split
+from standard input (a pipe), which is neither read ahead nor read again,
+and must make the same files with the same exit status; its standard output
+differs only in the named file's notice.
 
 usage: same_output.py KERFIT_SIZED TESTS_DIR SCRATCH_DIR
 
@@ -307,6 +310,47 @@ def differences(case, reference, other):
     return found
 
 
+def as_standard_input(case):
+    """The case with its one named input fed through a pipe instead, or
+    None when it has no such input (several, none, or a setup or a file-size
+    limit that a pipe would not meet the same way)."""
+    if case.stdin is not None or case.setup or case.file_limit is not None:
+        return None
+    named = [a for a in case.args if a.decode(errors="replace") in case.files]
+    if len(named) != 1:
+        return None
+    name = named[0]
+    args = [a for a in case.args if a != name]
+    return Case(case.name + ".stdin", args, case.files, stdin=case.files[name.decode()]), name
+
+
+def stdin_differences(reference, from_stdin, name):
+    """What splitting from standard input changed, but for the notice of the
+    named input and the messages that name it."""
+    status, out, _, made, removed = reference
+    s_status, s_out, s_err, s_made, s_removed = from_stdin
+    notice = b"  Opening input file: " + name + b"\n"
+    found = []
+    if b"standard input was not read" in s_err:
+        return found  # a word of the command line was thrown away: it may have been the input
+    if b"Opening input file: " in s_out:
+        return found  # other inputs are named: standard input is not read
+    if status != s_status:
+        found.append("exit status %d from standard input, not %d" % (s_status, status))
+    if out.replace(notice, b"", 1) != s_out:
+        found.append("standard output: %s" % first_difference(out.replace(notice, b"", 1), s_out))
+    for rel in sorted(set(made) | set(s_made)):
+        if rel not in s_made:
+            found.append("%s not made from standard input" % rel)
+        elif rel not in made:
+            found.append("%s made from standard input only" % rel)
+        elif made[rel] != s_made[rel]:
+            found.append("%s differs: %s" % (rel, first_difference(made[rel], s_made[rel])))
+    if removed != s_removed:
+        found.append("removed %s, not %s" % (s_removed, removed))
+    return found
+
+
 def size_name(size):
     return "default" if size is None else str(size)
 
@@ -333,8 +377,19 @@ def main():
                     print("%s, read block %s, held memory %s: not as at kerfit's own sizes:" %
                           (case.name, size_name(block), size_name(held)))
                     print("".join("    %s\n" % f for f in found), end="")
+        piped = as_standard_input(case)
+        if piped is not None:
+            stdin_case, name = piped
+            found = stdin_differences(reference, run(kerfit, stdin_case, scratch, None, None),
+                                      name)
+            runs += 1
+            if found:
+                failed += 1
+                print("%s, from standard input: not as from the named file:" % case.name)
+                print("".join("    %s\n" % f for f in found), end="")
         shutil.rmtree(scratch, ignore_errors=True)
-    print("%d cases, %d runs; %d runs differed from their case's run at kerfit's own sizes" %
+    print("%d cases, %d runs; %d runs differed from their case's run at kerfit's own sizes "
+          "or from the named file" %
           (len(cases), runs, failed))
     return 1 if failed else 0
 
