@@ -324,6 +324,16 @@ def as_standard_input(case):
     return Case(case.name + ".stdin", args, case.files, stdin=case.files[name.decode()]), name
 
 
+def without_input_names(data):
+    """A dependency file without the lines that name the input and its
+    directory, which standard input has not; other files as they are."""
+    header = b"# kerfit -depend: pieces of "
+    if not data.startswith(header):
+        return data
+    lines = data.split(b"\n")[1:]
+    return b"\n".join(l for l in lines if not l.startswith(b"KERFIT_SOURCE_DIRS"))
+
+
 def stdin_differences(reference, from_stdin, name):
     """What splitting from standard input changed, but for the notice of the
     named input and the messages that name it."""
@@ -344,7 +354,7 @@ def stdin_differences(reference, from_stdin, name):
             found.append("%s not made from standard input" % rel)
         elif rel not in made:
             found.append("%s made from standard input only" % rel)
-        elif made[rel] != s_made[rel]:
+        elif without_input_names(made[rel]) != without_input_names(s_made[rel]):
             found.append("%s differs: %s" % (rel, first_difference(made[rel], s_made[rel])))
     if removed != s_removed:
         found.append("removed %s, not %s" % (s_removed, removed))
