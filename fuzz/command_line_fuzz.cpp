@@ -84,7 +84,7 @@ void check_options(std::string_view lowered) {
   for (std::int32_t k = 0; k < cmd_options.num_unit_names; ++k) {
     const auto i = static_cast<std::size_t>(k);
     const std::int32_t len = cmd_options.unit_name_len[i];
-    check(len >= 0 && len <= max_unit_name_len, "an -e name keeps at most 40 characters");
+    check(len >= 0 && len <= max_unit_name_len, "an -e name keeps at most 63 characters");
     const std::string_view name(cmd_options.unit_names[i].data(), static_cast<std::size_t>(len));
     check(lowered.find(name) != std::string_view::npos, "an -e name comes from the line", name);
   }

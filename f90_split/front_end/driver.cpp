@@ -180,16 +180,28 @@ void write_help() {
   }
 }
 
-void cleanup() {
+bool cleanup(const split_run& split) {
+  bool all_found = true;
   for (std::int32_t i = 0; i < cmd_options.num_unit_names; ++i) {
     const auto k = static_cast<std::size_t>(i);
     if (cmd_options.unit_name_found[k]) continue;
+    all_found = false;
+    const std::string_view name =
+        significant_text(cmd_options.unit_names[k], cmd_options.unit_name_len[k]);
+    message_line(out_stream::err).text(" *** ").text(name).text(" not found").end();
+    const contained_procedure& place = split.output.contained[k];
+    if (!place.seen) continue;
     message_line(out_stream::err)
         .text(" *** ")
-        .text(significant_text(cmd_options.unit_names[k], cmd_options.unit_name_len[k]))
-        .text(" not found")
+        .text(name)
+        .text(" is contained in unit ")
+        .text(place.unit.view())
+        .text(" (")
+        .text(place.file.view())
+        .text("): -e selects whole units")
         .end();
   }
+  return all_found;
 }
 
 int run_kerfit(int argc, char** argv) {
@@ -231,6 +243,10 @@ int run_steps(int argc, char** argv, const split_sizes& sizes, std::optional<spl
     write_help();
     return end_of_run(exit_ok);
   }
+  if (cmd_options.e_without_name) {
+    message_line(out_stream::err).text(" *** -e needs a unit name: -e NAME or -e:NAME").end();
+    return end_of_run(exit_fatal);
+  }
   split_run& split = made.emplace(sizes.read_block, sizes.held_memory);
   const std::int32_t inputs = std::max(cmd_options.num_in_files, 1);
   for (std::int32_t i = 1; i <= inputs; ++i) {
@@ -245,9 +261,11 @@ int run_steps(int argc, char** argv, const split_sizes& sizes, std::optional<spl
     if (const split_failure failure = close_in_file(split); failed(failure))
       return report_and_end(split, failure, i);
   }
-  cleanup();
-  // Inputs named but not split: the others were, but the job is not done.
-  return end_of_split(split, cmd_options.num_lost_in_files > 0 ? exit_fatal : exit_ok);
+  // An -e name not found, or inputs named but not split: the rest was done,
+  // but not the job asked for.
+  const bool all_found = cleanup(split);
+  return end_of_split(split,
+                      all_found && cmd_options.num_lost_in_files == 0 ? exit_ok : exit_fatal);
 }
 
 }  // namespace

@@ -9,8 +9,10 @@ namespace kerfit {
 
 // Runs kerfit over the process arguments and returns the exit status:
 // `exit_ok` after a normal end, after the help text or the version, after
-// command-line warnings and after "not found" lines; `exit_fatal` when the
-// command line held more than 50 words (nothing is run), when it held a
+// command-line warnings; `exit_fatal` when an -e name was not found (the
+// files of those found are still made), when an -e had no name after it
+// (nothing is split), when the command line held more than 50 words
+// (nothing is run), when it held a
 // rejected word and no input name (standard input is not read), when an
 // input named on it was not
 // split (cut off at character 250, or beyond the 100th), when a write to
@@ -42,8 +44,12 @@ void report_generated_names(std::int64_t count);
 // shown.
 void write_help();
 
+struct split_run;  // splitting/split_run.h
+
 // Writes one line per -e name that never matched a program unit, in the
-// order the names were given.
-void cleanup();
+// order the names were given, each followed, for a name that `split` met as
+// a procedure contained in a unit, by the line that says so. False when some
+// name was not found.
+bool cleanup(const split_run& split);
 
 }  // namespace kerfit

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "f90_split/f90_split.h"
 #include "f90_split/front_end/captured_output.h"
+#include "f90_split/splitting/file_naming.h"
+#include "f90_split/splitting/split_run.h"
 
 namespace kerfit {
 namespace {
@@ -86,21 +89,39 @@ void add_name(std::string_view name, bool found) {
 }
 
 TEST_F(Driver, CleanupReportsNamesNeverFoundInOrder) {
-  cleanup();
+  const split_run split;
+  EXPECT_TRUE(cleanup(split));
   EXPECT_TRUE(output_.lines().empty());
 
   add_name("alpha", false);
   add_name("beta", true);
   add_name("", false);
   add_name("alpha", false);  // a second entry of a name found once stays unmarked
-  add_name(std::string(40, 'z'), false);
-  cleanup();
+  add_name(std::string(63, 'z'), false);
+  EXPECT_FALSE(cleanup(split));
   EXPECT_EQ(output_.lines(), (std::vector<std::string>{
                                  "err:  *** alpha not found",
                                  "err:  ***  not found",
                                  "err:  *** alpha not found",
-                                 "err:  *** " + std::string(40, 'z') + " not found",
+                                 "err:  *** " + std::string(63, 'z') + " not found",
                              }));
+}
+
+TEST_F(Driver, CleanupSaysWhichUnitContainsAProcedureNotFound) {
+  add_name("helper", false);
+  add_name("geom", true);
+  split_run split;
+  split.output.contained[0].seen = true;
+  const std::string_view unit = "geom";
+  std::ranges::copy(unit, split.output.contained[0].unit.text.begin());
+  split.output.contained[0].unit.len = static_cast<std::int32_t>(unit.size());
+  set_out_file_name(split.output.contained[0].file, "geom");
+  EXPECT_FALSE(cleanup(split));
+  EXPECT_EQ(output_.lines(),
+            (std::vector<std::string>{
+                "err:  *** helper not found",
+                "err:  *** helper is contained in unit geom (geom.for): -e selects whole units",
+            }));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The command-line scan: see options.h.
 //
-// The value buffer of "e" outlives each option on purpose: when "-e" is the
-// last word, fetching its value fails (the word store prints its index
-// lines) and the name recorded is the previous value again, or an empty one.
+// The value buffer of "e" outlives each option on purpose: when the name
+// after a last "-e" was lost at the 250-character cut, fetching it fails (the
+// word store prints its index lines) and the name recorded is the previous
+// value again, or an empty one. An "-e" with no name typed after it records
+// none.
 #include "f90_split/front_end/options.h"
 
 #include <algorithm>
@@ -67,19 +69,24 @@ void add_unit_name() {
   cmd_options.unit_name_found[i] = false;
 }
 
+bool is_option_word(std::string_view w) {
+  return !w.empty() && (w[0] == platform_info.option_char || w[0] == platform_info.alt_option_char);
+}
+
 // The length of a word's option part: up to, not including, the first value
-// separator. A value is present when it is shorter than the word.
+// separator. A value is present when it is shorter than the word. "-e=NAME"
+// is how many users give a value: before "=", only "e" takes it so.
 std::size_t option_part_len(std::string_view w) {
   std::size_t name_len = w.size();
   if (platform_info.value_sep != '\0')
     name_len = std::min(name_len, w.find(platform_info.value_sep));
   if (platform_info.alt_value_sep != '\0')
     name_len = std::min(name_len, w.find(platform_info.alt_value_sep));
+  const std::size_t equals = w.find('=');
+  if (equals < name_len && is_option_word(w) &&
+      find_option(w.substr(1, equals - 1)) == option_kind::e)
+    name_len = equals;
   return name_len;
-}
-
-bool is_option_word(std::string_view w) {
-  return !w.empty() && (w[0] == platform_info.option_char || w[0] == platform_info.alt_option_char);
 }
 
 // What a word lost to the length limit would have been. Lost words were never
@@ -157,6 +164,18 @@ bool is_long_option(std::string_view w) {
   return false;
 }
 
+// Whether the words after argument `index` are options only (or none): an
+// "e" there has no name to take. A name lost to the length limit was given,
+// so that "e" still takes what the word store has.
+bool no_name_follows(std::int32_t index) {
+  if (!foreign.lost_words.empty()) return false;
+  arg_buffer next = blank_buffer();
+  for (std::int32_t k = index + 1; k <= iargc(); ++k) {
+    if (!getarg_typed(k, next) || !is_option_word(first_word(next))) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void clear_value_buffer() { value_buffer = blank_buffer(); }
@@ -206,6 +225,12 @@ void process_one_arg(std::span<const char> arg, std::int32_t& index,
     case option_kind::e:
       if (has_value) {
         set_padded(value_buffer, w.substr(name_len + 1));
+      } else if (no_name_follows(index)) {
+        // A forgotten name: what would be taken for it is an option, or
+        // nothing (the word store says so, as it always has).
+        cmd_options.e_without_name = true;
+        if (index == iargc()) getarg(index + 1, value_buffer);
+        return;
       } else {
         // The next word is the name even when it looks like an option.
         ++index;
@@ -223,6 +248,7 @@ void get_command() {
   cmd_options.show_help = false;
   cmd_options.show_version = false;
   cmd_options.word_rejected = false;
+  cmd_options.e_without_name = false;
   absolute_path_hint_given = false;
   cmd_options.num_in_files = 0;
   cmd_options.num_lost_in_files = 0;

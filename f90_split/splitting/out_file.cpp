@@ -41,11 +41,18 @@ split_failure close_or_fail(split_run& split) {
   return split_failure::output_not_closed;
 }
 
+// Whether -e entry `i` names `name`. Names are told apart over their first
+// 63 characters, as far as an -e name is kept.
+bool e_entry_names(std::size_t i, std::string_view name) {
+  return match(significant_text(cmd_options.unit_names[i], cmd_options.unit_name_len[i]),
+               name.substr(0, max_unit_name_len));
+}
+
 // Marks the first -e entry that names the unit; false when none does.
 bool select_by_name(std::string_view name) {
   for (int k = 0; k < cmd_options.num_unit_names; ++k) {
     const auto i = static_cast<std::size_t>(k);
-    if (match(significant_text(cmd_options.unit_names[i], cmd_options.unit_name_len[i]), name)) {
+    if (e_entry_names(i, name)) {
       cmd_options.unit_name_found[i] = true;
       return true;
     }
@@ -117,6 +124,7 @@ void hold_unselected_file(split_run& split, std::string_view name, const generat
 // lines are held until its END shows whether anything can still join it.
 split_failure open_out_file(split_run& split, std::string_view name, std::string_view label,
                             const generated_base& base) {
+  keep_name(split.output.outer_name, label);
   set_unit_selected(split,
                     cmd_options.num_unit_names == 0 || (!name.empty() && select_by_name(name)));
   if (!split.output.unit_selected) {
@@ -199,6 +207,7 @@ split_failure join_unit(split_run& split, const unit_name_field_t& unit) {
   }
   const std::optional<std::string_view> label = joined_unit_label(unit);
   if (!label) return split_failure::unknown_anonymous_type;
+  keep_name(output.outer_name, *label);
   announce_joined_unit(split, *label);
   return split_failure::none;
 }
@@ -212,6 +221,24 @@ void announce_joined_unit(const split_run& split, std::string_view label) {
       .text(split.output.file_name.view())
       .text(")")
       .end();
+}
+
+void note_contained_unit(split_run& split, std::string_view name) {
+  output_state& output = split.output;
+  for (int k = 0; k < cmd_options.num_unit_names; ++k) {
+    const auto i = static_cast<std::size_t>(k);
+    contained_procedure& place = output.contained[i];
+    if (cmd_options.unit_name_found[i] || place.seen || !e_entry_names(i, name)) continue;
+    place.seen = true;
+    keep_name(place.unit, output.outer_name.view());
+    if (output.unit_selected && output.file.is_open()) {
+      place.file = output.file_name;
+    } else {
+      // Not made: the file would have had its first unit's name.
+      const std::string_view first = output.first_name.view();
+      set_out_file_name(place.file, first.empty() ? output.outer_name.view() : first);
+    }
+  }
 }
 
 split_failure close_out_file(split_run& split) {

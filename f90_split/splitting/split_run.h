@@ -95,6 +95,14 @@ struct input_state {
 // The output side (out_file.cpp)
 // ---------------------------------------------------------------------------
 
+// Where a procedure contained in a unit (or an interface body inside one)
+// stands: the unit and the file that unit went to or would have gone to.
+struct contained_procedure {
+  bool seen = false;
+  unit_name_field_t unit;
+  out_file_name_t file;
+};
+
 struct output_state {
   output_file file;           // open only while a selected unit is, or parked
   bool parked = false;        // `file` is open but its unit has ended
@@ -114,6 +122,12 @@ struct output_state {
   std::int64_t names_generated = 0;
   unit_name_field_t first_name;  // empty: a unit without a name of its own
   generated_base first_base;     // the generated name's base word and label, for one without
+  // The unit open at the outer level, started or joined (for one without a
+  // name, its label), which holds the procedures contained in it.
+  unit_name_field_t outer_name;
+  // Per -e entry: a procedure of that name met inside a unit, for the
+  // not-found report, which tells a user that -e selects whole units.
+  std::array<contained_procedure, max_unit_names> contained{};
 };
 
 // ---------------------------------------------------------------------------
