@@ -71,10 +71,25 @@ int end_of_split(const split_run& split, int status) {
   return end_of_run(status);
 }
 
+// The inputs after input `file_index` that a failure leaves unread, so that
+// a user need not guess how far the run got.
+void report_not_split(std::int32_t file_index) {
+  if (buffer.in_unit == stdin_unit || file_index >= cmd_options.num_in_files) return;
+  message_line line(out_stream::err);
+  line.text(" *** Not split: ");
+  for (std::int32_t i = file_index + 1; i <= cmd_options.num_in_files; ++i) {
+    line.text(unopened_input_name(i));
+    if (i < cmd_options.num_in_files) line.text(", ");
+  }
+  line.end();
+}
+
 // The one way a run ends at an input or output failure, once its message is
-// out: the output file open at that moment is closed keeping what was
-// written to it, and nothing more is tried.
-int end_at_failure(split_run& split) {
+// out, with input `file_index` open or being opened: the output file open at
+// that moment is closed keeping what was written to it, and nothing more is
+// tried.
+int end_at_failure(split_run& split, std::int32_t file_index) {
+  report_not_split(file_index);
   abandon_output(split);
   return end_of_split(split, exit_fatal);
 }
@@ -102,7 +117,7 @@ void prompt_on_terminal() {
 
 int report_and_end(split_run& split, split_failure failure, std::int32_t file_index) {
   report_failure(split, failure, file_index);
-  return end_at_failure(split);
+  return end_at_failure(split, file_index);
 }
 
 // Where the run stands, for the message when memory runs out: the input
@@ -257,7 +272,7 @@ int run_steps(int argc, char** argv, const split_sizes& sizes, std::optional<spl
     if (const split_failure failure = open_in_file(split, i); failed(failure))
       return report_and_end(split, failure, i);
     place = {true, input_name(split, i)};
-    if (!process_in_file(split, i)) return end_at_failure(split);  // reported by the split
+    if (!process_in_file(split, i)) return end_at_failure(split, i);  // reported by the split
     if (const split_failure failure = close_in_file(split); failed(failure))
       return report_and_end(split, failure, i);
   }

@@ -66,6 +66,10 @@ void prepare_standard_streams();
 // prompt says it: "(end with Ctrl-D)".
 [[nodiscard]] const char* end_of_input_keys();
 
+// The system's own wording of error number `error` ("No such file or
+// directory"), as its C library gives it.
+[[nodiscard]] const char* error_text(int error);
+
 // Closes `fd`; false when the system reports a failure.
 bool close_file(int fd);
 

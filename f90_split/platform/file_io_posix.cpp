@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "f90_split/platform/file_io.h"
 
@@ -64,6 +65,8 @@ std::ptrdiff_t write_some(int fd, const char* data, std::size_t size) {
     return n;
   }
 }
+
+const char* error_text(int error) { return std::strerror(error); }
 
 bool close_file(int fd) { return ::close(fd) == 0 || errno == EINTR; }
 

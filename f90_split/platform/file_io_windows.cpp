@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "f90_split/platform/file_io.h"
 
@@ -83,6 +84,8 @@ std::ptrdiff_t write_some(int fd, const char* data, std::size_t size) {
     return n;
   }
 }
+
+const char* error_text(int error) { return std::strerror(error); }
 
 bool close_file(int fd) { return _close(fd) == 0; }
 

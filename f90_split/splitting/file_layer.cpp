@@ -22,8 +22,10 @@ input_file::~input_file() {
 }
 
 open_result input_file::open_existing(const char* path) {
+  error_ = 0;
   fd_ = platform::open_for_reading(path);
   if (fd_ >= 0) return open_result::opened;
+  error_ = errno;
   return errno == ENOENT || errno == ENOTDIR ? open_result::missing : open_result::failed;
 }
 
@@ -34,14 +36,20 @@ std::int64_t input_file::regular_file_size() const {
 }
 
 std::ptrdiff_t input_file::read_some(char* data, std::size_t size) {
-  return platform::read_some(fd_, data, size);
+  // The thread reading ahead may make this call: the reader hands its error
+  // over to the split together with the end of what it read.
+  const std::ptrdiff_t n = platform::read_some(fd_, data, size);
+  if (n < 0) error_ = errno;
+  return n;
 }
 
 bool input_file::close() {
   if (fd_ < 0) return true;
   const int fd = fd_;
   fd_ = -1;
-  return platform::close_file(fd);
+  if (platform::close_file(fd)) return true;
+  error_ = errno;
+  return false;
 }
 
 output_file::~output_file() { close_keeping_what_was_written(); }
@@ -53,14 +61,25 @@ create_result output_file::create_new(const char* name) {
   // The existence test and the creation are one step: nothing that exists is
   // ever opened or followed.
   const int fd = platform::create_exclusive(name);
-  if (fd < 0) return errno == EEXIST ? create_result::taken : create_result::failed;
+  if (fd < 0) {
+    if (errno == EEXIST) return create_result::taken;
+    error_ = errno;
+    return create_result::failed;
+  }
   fd_ = fd;
   used_ = 0;
   return create_result::created;
 }
 
+bool output_file::put(const char* data, std::size_t size) {
+  errno = 0;
+  if (platform::write_all(fd_, data, size)) return true;
+  error_ = errno;
+  return false;
+}
+
 bool output_file::drain() {
-  const bool ok = platform::write_all(fd_, buf_.get(), used_);
+  const bool ok = put(buf_.get(), used_);
   used_ = 0;
   return ok;
 }
@@ -73,7 +92,7 @@ bool output_file::write(std::string_view bytes) {
   // the buffer would cost more than the extra write saves.
   if (bytes.size() >= direct_write_size) {
     if (used_ > 0 && !drain()) return false;
-    return platform::write_all(fd_, bytes.data(), bytes.size());
+    return put(bytes.data(), bytes.size());
   }
   if (bytes.size() > output_buffer_size - used_ && !drain()) return false;
   std::memcpy(buf_.get() + used_, bytes.data(), bytes.size());
@@ -84,7 +103,7 @@ bool output_file::write(std::string_view bytes) {
 bool output_file::write_through(std::string_view bytes) {
   if (fd_ < 0) return false;
   if (used_ > 0) return write(bytes) && drain();
-  return platform::write_all(fd_, bytes.data(), bytes.size());
+  return put(bytes.data(), bytes.size());
 }
 
 close_result output_file::close() {
@@ -93,6 +112,7 @@ close_result output_file::close() {
   const int fd = fd_;
   fd_ = -1;
   const bool closed = platform::close_file(fd);
+  if (!closed && drained) error_ = errno;
   if (!drained) return close_result::write_failed;
   return closed ? close_result::closed : close_result::close_failed;
 }

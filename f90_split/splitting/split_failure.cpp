@@ -1,14 +1,41 @@
 #include "f90_split/splitting/split_failure.h"
 
+#include <string_view>
+
 #include "f90_split/front_end/message.h"
+#include "f90_split/front_end/signals.h"
+#include "f90_split/platform/file_io.h"
 #include "f90_split/splitting/line_input.h"
 #include "f90_split/splitting/out_file.h"
 #include "f90_split/splitting/split_run.h"
 
 namespace kerfit {
 
-void report_failure(const split_run& split, split_failure failure, std::int32_t file_index) {
-  if (!failed(failure)) return;
+namespace {
+
+// What the system said of a failed call, with no period or line end.
+std::string_view reason_text(int error) {
+  std::string_view text = platform::error_text(error);
+  while (!text.empty() &&
+         (text.back() == '.' || text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+    text.remove_suffix(1);
+  return text;
+}
+
+// The line after a failure's own message: why, in the system's words, and
+// whether the output file is left short. " *** NAME: REASON[; NAME is
+// incomplete]".
+void report_reason(std::string_view name, int error, bool incomplete) {
+  if (error == 0 && !incomplete) return;
+  message_line line(out_stream::err);
+  line.text(" *** ").text(name);
+  if (error != 0) line.text(": ").text(reason_text(error));
+  if (incomplete) line.text(error != 0 ? "; " : " ").text(name).text(" is incomplete");
+  line.end();
+}
+
+void report_failure_message(const split_run& split, split_failure failure,
+                            std::int32_t file_index) {
   message_line message(out_stream::err);
   switch (failure) {
     case split_failure::none: break;
@@ -57,6 +84,31 @@ void report_failure(const split_run& split, split_failure failure, std::int32_t 
       break;
   }
   message.end();
+}
+
+}  // namespace
+
+void report_failure(const split_run& split, split_failure failure, std::int32_t file_index) {
+  if (!failed(failure)) return;
+  report_failure_message(split, failure, file_index);
+  switch (failure) {
+    case split_failure::input_not_opened:
+    case split_failure::input_not_read:
+    case split_failure::input_not_closed:
+      report_reason(input_name(split, file_index), split.input.file.error(), false);
+      break;
+    case split_failure::output_not_created:
+      report_reason(split.output.file_name.view(), split.output.file.error(), false);
+      break;
+    case split_failure::line_not_written:
+    case split_failure::output_not_closed:
+      report_reason(split.output.file_name.view(), split.output.file.error(), output_incomplete());
+      break;
+    case split_failure::none:
+    case split_failure::line_not_held:
+    case split_failure::no_unique_name:
+    case split_failure::unknown_anonymous_type: break;
+  }
 }
 
 }  // namespace kerfit

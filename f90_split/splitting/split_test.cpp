@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -978,17 +979,24 @@ TEST_F(Split, MissingInputGivesTheNoticeThenTheError) {
   testing::name_the_only_input("none.f");
   EXPECT_FALSE(split_as_a_run());
   EXPECT_EQ(output_.out(), "  Opening input file: none.f\n");
-  EXPECT_EQ(output_.err(), "  *** Unable to open input file: none.f\n");
+  EXPECT_EQ(output_.err(),
+            "  *** Unable to open input file: none.f\n"
+            "  *** none.f: No such file or directory\n");
 }
 
-// A directory named as input: an error on that input either way.
+// A directory named as input: an error on that input either way, and the
+// system's reason after it.
 TEST_F(Split, ADirectoryAsInputIsAReadErrorOnLineOne) {
   std::filesystem::create_directory("src.f");
   testing::name_the_only_input("src.f");
   EXPECT_FALSE(split_as_a_run());
   EXPECT_EQ(output_.err(), testing::directories_open_for_reading()
                                ? "  *** Error reading line            1  from file src.f\n"
-                               : "  *** Unable to open input file: src.f\n");
+                                 "  *** src.f: " +
+                                     std::string(std::strerror(EISDIR)) + "\n"
+                               : "  *** Unable to open input file: src.f\n"
+                                 "  *** src.f: " +
+                                     std::string(std::strerror(EACCES)) + "\n");
 }
 
 TEST_F(Split, ALineNumberPastTwoToTheThirtyFirstIsQuotedWhole) {
@@ -1003,7 +1011,8 @@ TEST_F(Split, ALineNumberPastTwoToTheThirtyFirstIsQuotedWhole) {
   EXPECT_FALSE(read_one_line(*run_, line, failure));
   EXPECT_EQ(failure, split_failure::input_not_read);
   report_failure(*run_, failure, 1);
-  EXPECT_EQ(output_.err(), "  *** Error reading line   2147483648  from file src.f\n");
+  EXPECT_EQ(output_.err(), "  *** Error reading line   2147483648  from file src.f\n  *** src.f: " +
+                               std::string(std::strerror(EISDIR)) + "\n");
 }
 
 TEST_F(Split, AWriteFailureStopsTheRunKeepingWhatWasWritten) {
@@ -1017,9 +1026,13 @@ TEST_F(Split, AWriteFailureStopsTheRunKeepingWhatWasWritten) {
     const testing::file_size_limit limit(100 * 1024);
     EXPECT_FALSE(split_as_a_run());
   }
-  // "  *** Error writing line", blanks and a line number, "  to file big.for".
+  // "  *** Error writing line", blanks and a line number, "  to file big.for",
+  // then the system's reason, and that the file is incomplete.
   const std::string_view err = output_.err();
-  const std::string_view before = "  *** Error writing line ", after = "  to file big.for\n";
+  const std::string reason =
+      "  *** big.for: " + std::string(std::strerror(EFBIG)) + "; big.for is incomplete\n";
+  const std::string after = "  to file big.for\n" + reason;
+  const std::string_view before = "  *** Error writing line ";
   ASSERT_TRUE(err.starts_with(before) && err.ends_with(after)) << err;
   const std::string_view number =
       err.substr(before.size(), err.size() - before.size() - after.size());
@@ -1066,7 +1079,8 @@ TEST_F(Split, AFailedWriteQuotesTheLastLineGivenToThatFile) {
       const testing::file_size_limit limit(8192);
       EXPECT_FALSE(split_as_a_run());
     }
-    EXPECT_EQ(output_.err(), r.message);
+    EXPECT_EQ(output_.err(), std::string(r.message) + "  *** a.for: " + std::strerror(EFBIG) +
+                                 "; a.for is incomplete\n");
     EXPECT_EQ(std::filesystem::file_size("a.for"), 8192U);  // what reached the disk stays
   }
 }
