@@ -67,7 +67,8 @@ int end_of_run(int status) { return report_failed_standard_output() ? exit_fatal
 // The last word of a run that split something, before the last word of all:
 // why units got generated names when they have names of their own.
 int end_of_split(const split_run& split, int status) {
-  report_generated_names(split.output.names_generated);
+  report_generated_names(split.output.names_generated, split.output.names_generated_by_run);
+  report_input_in_the_way(split.output.input_in_the_way);
   return end_of_run(status);
 }
 
@@ -167,20 +168,51 @@ void write_version() {
   write_exact_line(out_stream::out, banner_copyright);
 }
 
-void report_generated_names(std::int64_t count) {
+namespace {
+
+// One count line, as two texts, so that a line too long for 80 columns
+// breaks before its reason.
+void report_count(std::int64_t count, std::string_view one, std::string_view many,
+                  std::string_view reason_one, std::string_view reason_many) {
   if (count == 0) return;
+  char digits[24];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, count);
+  (void)ec;
   message_line line(out_stream::err);
   line.text(" *** ");
   if (count == 1) {
-    line.text("1 unit got a generated name because its file existed");
+    line.text(one).text(reason_one);
   } else {
-    char digits[24];
-    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, count);
-    (void)ec;
     line.text(std::string_view(digits, static_cast<std::size_t>(end - digits)))
-        .text(" units got generated names because their files existed");
+        .text(many)
+        .text(reason_many);
   }
   line.end();
+}
+
+}  // namespace
+
+void report_generated_names(std::int64_t before_run, std::int64_t by_run) {
+  report_count(before_run, "1 unit got a generated name", " units got generated names",
+               " because its file existed before the run",
+               " because their files existed before the run");
+  report_count(by_run, "1 unit got a generated name", " units got generated names",
+               " because an earlier unit of this run had the same name",
+               " because an earlier unit of this run had the same name");
+}
+
+void report_input_in_the_way(std::int32_t input) {
+  if (input == 0) return;
+  const auto i = static_cast<std::size_t>(input - 1);
+  const std::string_view name = input < 0 ? std::string_view("standard input")
+                                          : significant_text(cmd_options.in_file_name_typed[i],
+                                                             cmd_options.in_file_name_len[i]);
+  message_line(out_stream::err)
+      .text(" *** An input file has a unit's name: split in an empty directory")
+      .text(" (mkdir pieces; cd pieces; kerfit ../")
+      .text(name)
+      .text(")")
+      .end();
 }
 
 void write_help() {

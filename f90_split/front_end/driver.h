@@ -35,9 +35,15 @@ void write_banner();
 // output, exactly as built: the answer to --version.
 void write_version();
 
-// Writes, when `count` is not 0, the line that says how many units got a
-// generated name because their own file existed.
-void report_generated_names(std::int64_t count);
+// Writes the lines that say how many units got a generated name because
+// their own file existed: `before_run`, files there before the run;
+// `by_run`, files an earlier unit of this run made. Each only when not 0.
+void report_generated_names(std::int64_t before_run, std::int64_t by_run);
+
+// Writes, for `input` not 0, that an input file (1-based index, -1 for
+// standard input) has a unit's name, and how to split it in an empty
+// directory.
+void report_input_in_the_way(std::int32_t input);
 
 // Writes the 19 lines of the help text to standard output, exactly as built,
 // with `option_char` and `value_sep` of `platform_info` where the options are

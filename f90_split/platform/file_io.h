@@ -58,6 +58,22 @@ void prepare_standard_streams();
 // True when something exists at `path` (a file, a directory; links followed).
 [[nodiscard]] bool path_exists(const char* path);
 
+// What tells one file from every other on the system (a device and an
+// index), so that two names, or a name and a descriptor, can be found to be
+// the same file.
+struct file_identity {
+  std::uint64_t device = 0;
+  std::uint64_t index = 0;
+  friend bool operator==(const file_identity&, const file_identity&) = default;
+};
+
+// The identity of what `path` names (links followed); false when it cannot be
+// had.
+[[nodiscard]] bool identity_of_path(const char* path, file_identity& id);
+
+// The identity of the file open on `fd`; false when it cannot be had.
+[[nodiscard]] bool identity_of_descriptor(int fd, file_identity& id);
+
 // True when `fd` is an interactive terminal (a console on Windows), where a
 // read waits for someone to type.
 [[nodiscard]] bool is_terminal(int fd);

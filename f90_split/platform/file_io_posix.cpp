@@ -40,6 +40,28 @@ bool path_exists(const char* path) {
   return ::stat(path, &st) == 0;
 }
 
+namespace {
+
+file_identity identity_of(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+}  // namespace
+
+bool identity_of_path(const char* path, file_identity& id) {
+  struct stat st {};
+  if (::stat(path, &st) != 0) return false;
+  id = identity_of(st);
+  return true;
+}
+
+bool identity_of_descriptor(int fd, file_identity& id) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return false;
+  id = identity_of(st);
+  return true;
+}
+
 bool is_terminal(int fd) { return ::isatty(fd) == 1; }
 
 const char* end_of_input_keys() { return "(end with Ctrl-D)"; }

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
+#include "f90_split/ascii_case.h"
 #include "f90_split/front_end/message.h"
 #include "f90_split/front_end/signals.h"
+#include "f90_split/platform/file_io.h"
 #include "f90_split/recognition/char_classes.h"
 #include "f90_split/recognition/template_name.h"
 #include "f90_split/splitting/file_naming.h"
@@ -75,20 +78,69 @@ void print_notice(const split_run& split, std::string_view label) {
   notice.end();
 }
 
+// The last part of a path, after its last separator of either kind.
+std::string_view base_name(std::string_view path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool same_file(std::string_view path, const platform::file_identity& id) {
+  if (path.find('\0') != std::string_view::npos) return false;
+  char text[in_file_name_field + 1];
+  const std::size_t n = std::min(path.size(), std::size_t{in_file_name_field});
+  std::copy_n(path.begin(), n, text);
+  text[n] = '\0';
+  platform::file_identity other;
+  return platform::identity_of_path(text, other) && other == id;
+}
+
+// A file there before the run took a unit's name: when it is one of the
+// run's own inputs (a module split beside its file of the same name), the
+// user is told to split elsewhere. Only the first such input is kept.
+void note_input_in_the_way(split_run& split) {
+  output_state& output = split.output;
+  if (output.input_in_the_way != 0) return;
+  const std::string_view taken = output.file_name.view();
+  platform::file_identity id;
+  char path[out_file_name_field + 1];
+  std::copy(taken.begin(), taken.end(), path);
+  path[taken.size()] = '\0';
+  if (!platform::identity_of_path(path, id)) return;
+  if (buffer.in_unit == stdin_unit) {
+    platform::file_identity in;
+    if (platform::identity_of_descriptor(platform::standard_input, in) && in == id)
+      output.input_in_the_way = -1;
+    return;
+  }
+  for (std::int32_t i = 1; i <= cmd_options.num_in_files; ++i) {
+    const std::string_view input = unopened_input_name(i);
+    if (!std::ranges::equal(base_name(input), taken, {}, ascii_lower, ascii_lower)) continue;
+    if (same_file(input, id)) {
+      output.input_in_the_way = i;
+      return;
+    }
+  }
+}
+
 // Creates the output file under the unit's own name, or under a generated
 // one when that name cannot be a plain file name here or is taken.
 split_failure create_named(split_run& split, std::string_view name, const generated_base& base) {
+  output_state& output = split.output;
   bool taken = false;
+  bool taken_by_run = false;
   if (!name.empty() && is_plain_file_name(name)) {
-    set_out_file_name(split.output.file_name, name);
-    switch (create_out_file(split.output.file_name, split.output.file)) {
+    set_out_file_name(output.file_name, name);
+    switch (create_out_file(output.file_name, output.file)) {
       case create_result::created: return split_failure::none;
       case create_result::taken: taken = true; break;
       case create_result::failed: return split_failure::output_not_created;
     }
+    taken_by_run = output.made_names.contains(std::string(output.file_name.view()));
+    if (!taken_by_run) note_input_in_the_way(split);
   }
-  const split_failure made = make_file_name(base, split.output.file_name, split.output.file);
-  if (taken && !failed(made)) ++split.output.names_generated;
+  const split_failure made = make_file_name(base, output.file_name, output.file);
+  if (taken && !failed(made))
+    ++(taken_by_run ? output.names_generated_by_run : output.names_generated);
   return made;
 }
 
@@ -106,6 +158,7 @@ split_failure make_out_file(split_run& split, std::string_view name, std::string
     if (const split_failure failure = create_named(split, name, base); failed(failure))
       return failure;
     note_incomplete_output(split.output.file_name.view());
+    split.output.made_names.emplace(split.output.file_name.view());
   }
   print_notice(split, label);
   return split_failure::none;

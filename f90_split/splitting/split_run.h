@@ -23,7 +23,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "f90_split/f90_split.h"
 #include "f90_split/splitting/file_layer.h"
@@ -118,8 +120,17 @@ struct output_state {
   // file's start, and the file is made late under its first unit's name.
   bool pending = false;
   // Units with a name of their own whose file existed, so that they were
-  // written under a generated name: counted for the whole run.
+  // written under a generated name, counted for the whole run: files there
+  // before the run (or made meanwhile by another process), and files made by
+  // an earlier unit of this run.
   std::int64_t names_generated = 0;
+  std::int64_t names_generated_by_run = 0;
+  // The files this run made, by name: what tells those two apart. One entry
+  // per file made, none per line.
+  std::unordered_set<std::string> made_names;
+  // The input (1-based; -1 for standard input) found to be the file that
+  // took a unit's name, the first time that happens; 0 for none.
+  std::int32_t input_in_the_way = 0;
   unit_name_field_t first_name;  // empty: a unit without a name of its own
   generated_base first_base;     // the generated name's base word and label, for one without
   // The unit open at the outer level, started or joined (for one without a

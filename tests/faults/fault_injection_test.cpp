@@ -236,7 +236,8 @@ TEST_F(Faults, ThingsAtAUnitsNameAreNeitherFollowedNorOpened) {
   const run_result r = run({.args = {"-nologo", "../in.f"}});
 
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "  *** 5 units got generated names because their files existed\n");
+  EXPECT_EQ(r.err,
+            "  *** 5 units got generated names because their files existed before the run\n");
   EXPECT_EQ(r.out,
             "  Opening input file: ../in.f\n"
             "  zzz000.for (prog_unit a)\n"
@@ -353,11 +354,12 @@ TEST_F(Faults, NamesCreatedByARacingProcessAreLeftAlone) {
     if (m[2].matched) ++generated;
     joined += read_file(work_ / std::string(m[1]));
   }
-  EXPECT_EQ(r.err, generated == 0 ? std::string()
-                   : generated == 1
-                       ? "  *** 1 unit got a generated name because its file existed\n"
-                       : "  *** " + std::to_string(generated) +
-                             " units got generated names because their files existed\n");
+  EXPECT_EQ(r.err,
+            generated == 0 ? std::string()
+            : generated == 1
+                ? "  *** 1 unit got a generated name because its file existed before the run\n"
+                : "  *** " + std::to_string(generated) +
+                      " units got generated names because their files existed before the run\n");
   EXPECT_EQ(ours.size(), 60U);
   EXPECT_TRUE(joined == all) << "kerfit's files do not give back the input";
   EXPECT_EQ(entries(work_).size(), ours.size() + theirs.size());
