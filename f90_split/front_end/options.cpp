@@ -32,10 +32,12 @@ arg_buffer typed_buffer = blank_buffer();
 arg_buffer value_buffer = blank_buffer();
 bool absolute_path_hint_given = false;  // once a run
 
-// The characters of `text` before its first blank.
+// The word in `text`, the blanks that pad it left out. A word may hold
+// blanks, from a quoted stretch of the command line.
 std::string_view first_word(std::span<const char> text) {
-  const std::string_view all(text.data(), text.size());
-  return all.substr(0, all.find(' '));
+  std::string_view all(text.data(), text.size());
+  while (!all.empty() && all.back() == ' ') all.remove_suffix(1);
+  return all;
 }
 
 void add_in_file(std::string_view word, std::string_view typed) {
@@ -110,12 +112,8 @@ lost_word_kind kind_of_lost_word(std::string_view w) {
 // `value_wanted`: the last word kept was an "e" whose value is lost too.
 void count_lost_in_files(std::string_view lost, bool value_wanted) {
   while (!lost.empty()) {
-    const auto start = std::ranges::find_if_not(lost, is_word_separator);
-    lost.remove_prefix(static_cast<std::size_t>(start - lost.begin()));
-    if (lost.empty()) return;
-    const auto end = std::ranges::find_if(lost, is_word_separator);
-    const std::string_view w = lost.substr(0, static_cast<std::size_t>(end - lost.begin()));
-    lost.remove_prefix(w.size());
+    const std::string_view w = next_raw_word(lost);
+    if (w.empty()) return;
     if (value_wanted) {
       value_wanted = false;  // "e" takes the next word whatever it looks like
       continue;

@@ -77,7 +77,7 @@ static_assert(!find_option("silently").has_value());
 // value changes nothing else.
 void get_command();
 
-// Takes the word at the start of `arg` (up to its first blank) as an option or
+// Takes the word in `arg` (the blanks that pad it left out) as an option or
 // an input file name and records it in `cmd_options`. "--help" and
 // "--version" are whole words of their own. A word that is neither sets
 // `word_rejected`; the first such word of the run that begins with "/" and
