@@ -8,11 +8,14 @@
 #include "f90_split/front_end/options.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "f90_split/ascii_case.h"
 #include "f90_split/f90_split.h"
 #include "f90_split/front_end/message.h"
 #include "f90_split/platform/file_io.h"
+#include "f90_split/platform/file_names.h"
 #include "f90_split/splitting/line_input.h"
 #include "getargnt/getargnt.h"
 
@@ -53,6 +56,20 @@ void add_in_file(std::string_view word, std::string_view typed) {
   cmd_options.in_file_name_len[i] = static_cast<std::int32_t>(word.size());
 }
 
+// Where the shell leaves wildcards to the program, each file the word
+// matches is an input; false when the word is to be taken as it stands (no
+// wildcard, nothing matched, or a shell that expands them).
+bool add_matching_in_files(std::string_view typed) {
+  std::vector<std::string> names;
+  if (!platform::expand_wildcards(typed, names) || names.empty()) return false;
+  for (const std::string& name : names) {
+    std::string lower = name;
+    std::ranges::transform(lower, lower.begin(), ascii_lower);
+    add_in_file(lower, name);
+  }
+  return true;
+}
+
 void add_unit_name() {
   if (cmd_options.num_unit_names == max_unit_names) {
     message_line(out_stream::err).text(" *** Too many -e options ***").end();
@@ -75,6 +92,10 @@ bool is_option_word(std::string_view w) {
   return !w.empty() && (w[0] == platform_info.option_char || w[0] == platform_info.alt_option_char);
 }
 
+// Where the option's name begins in an option word: after "--", which users
+// of other tools type before every long option, as after one "-".
+std::size_t option_name_start(std::string_view w) { return w.starts_with("--") ? 2 : 1; }
+
 // The length of a word's option part: up to, not including, the first value
 // separator. A value is present when it is shorter than the word. "-e=NAME"
 // is how many users give a value: before "=", only "e" takes it so.
@@ -85,8 +106,8 @@ std::size_t option_part_len(std::string_view w) {
   if (platform_info.alt_value_sep != '\0')
     name_len = std::min(name_len, w.find(platform_info.alt_value_sep));
   const std::size_t equals = w.find('=');
-  if (equals < name_len && is_option_word(w) &&
-      find_option(w.substr(1, equals - 1)) == option_kind::e)
+  if (equals < name_len && is_option_word(w) && equals >= option_name_start(w) &&
+      find_option(w.substr(option_name_start(w), equals - option_name_start(w))) == option_kind::e)
     name_len = equals;
   return name_len;
 }
@@ -99,9 +120,11 @@ enum class lost_word_kind : std::uint8_t { in_file, e_wanting_value, other_optio
 lost_word_kind kind_of_lost_word(std::string_view w) {
   if (!is_option_word(w)) return lost_word_kind::in_file;
   const std::size_t name_len = option_part_len(w);
+  const std::size_t start = option_name_start(w);
   char text[16];
-  if (name_len < w.size() || name_len - 1 > sizeof text) return lost_word_kind::other_option;
-  const std::string_view typed = w.substr(1, name_len - 1);
+  if (name_len < w.size() || name_len < start || name_len - start > sizeof text)
+    return lost_word_kind::other_option;
+  const std::string_view typed = w.substr(start, name_len - start);
   std::ranges::transform(typed, text, ascii_lower);
   return find_option(std::string_view(text, typed.size())) == option_kind::e
              ? lost_word_kind::e_wanting_value
@@ -190,12 +213,15 @@ void process_one_arg(std::span<const char> arg, std::int32_t& index,
   if (!is_option) {
     // A colon inside a file name ("c:\src\a.f") is kept: only option words
     // are cut at a separator.
-    add_in_file(w, typed_word(w, typed_arg));
+    if (!add_matching_in_files(typed_word(w, typed_arg))) add_in_file(w, typed_word(w, typed_arg));
     return;
   }
   if (is_long_option(w)) return;
 
-  const std::optional<option_kind> kind = find_option(w.substr(1, name_len - 1));
+  const std::size_t name_start = option_name_start(w);
+  const std::optional<option_kind> kind =
+      name_len < name_start ? std::nullopt
+                            : find_option(w.substr(name_start, name_len - name_start));
   if (!kind) {
     message_line(out_stream::err).text(" *** Unrecognized option: ").text(w).text(" ***").end();
     cmd_options.word_rejected = true;

@@ -140,9 +140,18 @@ TEST_F(GetCommand, OptionsAndAbbreviations) {
       {"kerfit --HELP a.f", "help files=a.f"},
       {"kerfit --version", "version"},
       {"kerfit -nologo --Version -?", "nologo help version"},
-      {"kerfit --hel", "rejected", {"err:  *** Unrecognized option: --hel ***"}},
-      {"kerfit --help:x", "rejected", {"err:  *** Unrecognized option: --help:x ***"}},
       {"kerfit --versions", "rejected", {"err:  *** Unrecognized option: --versions ***"}},
+      {"kerfit --vers", "rejected", {"err:  *** Unrecognized option: --vers ***"}},
+      // "--" before any other option is read as "-", abbreviations included.
+      {"kerfit --hel", "help"},
+      {"kerfit --help:x", "rejected", {"err:  *** No value allowed for option --help ***"}},
+      {"kerfit --free --silent --nologo --extend_source", "silent free extend nologo"},
+      {"kerfit --FREE --s --nol --ext", "silent free extend nologo"},
+      {"kerfit --e:main --e=sub --e lib --E Main", "e=main,sub,lib,main"},
+      {"kerfit --", "silent"},  // as a lone "-"
+      {"kerfit --x", "rejected", {"err:  *** Unrecognized option: --x ***"}},
+      {"kerfit --free:1", "rejected", {"err:  *** No value allowed for option --free ***"}},
+      {"kerfit ---free", "rejected", {"err:  *** Unrecognized option: ---free ***"}},
   };
   for (const scan_case& c : cases) {
     SCOPED_TRACE(c.command_line);
