@@ -171,6 +171,7 @@ void hold_unselected_file(split_run& split, std::string_view name, const generat
   output.pending = true;
   keep_name(output.first_name, name);
   output.first_base = base;
+  output.joined_while_pending.clear();
 }
 
 // Selection by -e, then the file. An unselected unit's file is not made; its
@@ -249,17 +250,22 @@ split_failure join_unit(split_run& split, const unit_name_field_t& unit) {
   const bool named = !name.empty() && !is_template_name(name) && cmd_options.num_unit_names > 0 &&
                      select_by_name(name);
   output_state& output = split.output;
+  const std::optional<std::string_view> label = joined_unit_label(unit);
+  if (!label) return split_failure::unknown_anonymous_type;
+  if (!named && output.pending) output.joined_while_pending.emplace_back(*label);
   if (named && output.pending) {
     // The file is made now, under its first unit's name, with every line
-    // held since its start.
+    // held since its start; the units that joined it meanwhile are in it,
+    // and are announced as such.
     const std::string_view first = output.first_name.view();
     const split_failure made = make_out_file(
         split, first, first.empty() ? output.first_base.label : first, output.first_base);
     if (failed(made)) return made;
     if (const split_failure failure = flush_buffer(split); failed(failure)) return failure;
+    for (const std::string& earlier : output.joined_while_pending)
+      announce_joined_unit(split, earlier);
+    output.joined_while_pending.clear();
   }
-  const std::optional<std::string_view> label = joined_unit_label(unit);
-  if (!label) return split_failure::unknown_anonymous_type;
   keep_name(output.outer_name, *label);
   announce_joined_unit(split, *label);
   return split_failure::none;

@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "f90_split/f90_split.h"
 #include "f90_split/splitting/file_layer.h"
@@ -133,6 +134,10 @@ struct output_state {
   std::int32_t input_in_the_way = 0;
   unit_name_field_t first_name;  // empty: a unit without a name of its own
   generated_base first_base;     // the generated name's base word and label, for one without
+  // The units that joined such a file while it waited, by the label their +
+  // line shows, in input order: announced when a later joined unit makes the
+  // file. One entry per joined unit, none per line.
+  std::vector<std::string> joined_while_pending;
   // The unit open at the outer level, started or joined (for one without a
   // name, its label), which holds the procedures contained in it.
   unit_name_field_t outer_name;

@@ -823,8 +823,11 @@ const late_file_case late_file_cases[] = {
      "  a.for\n  + b (in a.for)\n  + c (in a.for)\n", "a.for", 1, 10, {true, false}},
     {"-e names the second", in_free, group_free, {"b", ""},
      "  a.f90\n  + b (in a.f90)\n  + c (in a.f90)\n", "a.f90", 1, 12, {true, false}},
+    // Every unit that joined before the one -e names is announced too.
     {"-e names the third", in_fixed, group_fixed, {"c", ""},
-     "  a.for\n  + c (in a.for)\n", "a.for", 1, 10, {true, false}},
+     "  a.for\n  + b (in a.for)\n  + c (in a.for)\n", "a.for", 1, 10, {true, false}},
+    {"-e names the third", in_free, group_free, {"c", ""},
+     "  a.f90\n  + b (in a.f90)\n  + c (in a.f90)\n", "a.f90", 1, 12, {true, false}},
     {"-e names the first and the third", in_free, group_free, {"c", "a"},
      "  a.f90\n  + b (in a.f90)\n  + c (in a.f90)\n", "a.f90", 1, 12, {true, true}},
     {"-e names none of them", in_fixed, group_fixed, {"d", ""},
