@@ -4,11 +4,10 @@
 // standard error: the run always goes on.
 //
 // Options begin with `option_char` or `alt_option_char` (or "--", read as
-// "-") and may be cut to any prefix of their name; the first name in table order that the typed text
-// begins wins. A value is attached with `value_sep` ("-e:main", and for "e"
-// also "-e=main"), and only "e" takes one; without it, "e" takes the next
-// word whatever it looks like, unless only options follow: then it has no
-// name (`e_without_name`).
+// "-") and may be cut to any prefix of their name; the first name in table order that the typed
+// text begins wins. A value is attached with `value_sep` ("-e:main", and for "e" also "-e=main"),
+// and only "e" takes one; without it, "e" takes the next word whatever it looks like, unless only
+// options follow: then it has no name (`e_without_name`).
 #pragma once
 
 #include <array>
