@@ -4,11 +4,11 @@
 #include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "f90_split/platform/file_io.h"
 
@@ -88,7 +88,24 @@ std::ptrdiff_t write_some(int fd, const char* data, std::size_t size) {
   }
 }
 
-const char* error_text(int error) { return std::strerror(error); }
+namespace {
+
+// strerror_r comes in two forms: the XSI one returns a status and fills the
+// buffer, the GNU one returns the text. Overloads take either.
+[[maybe_unused]] const char* error_text_from(int status, const char* buffer) {
+  return status == 0 ? buffer : "Unknown error";
+}
+[[maybe_unused]] const char* error_text_from(const char* text, const char* /*buffer*/) {
+  return text;
+}
+
+}  // namespace
+
+const char* error_text(int error) {
+  // Only the main thread reports failures; the buffer outlives the message.
+  static char buffer[256];
+  return error_text_from(::strerror_r(error, buffer, sizeof buffer), buffer);
+}
 
 bool close_file(int fd) { return ::close(fd) == 0 || errno == EINTR; }
 

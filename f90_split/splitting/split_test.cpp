@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -996,10 +995,10 @@ TEST_F(Split, ADirectoryAsInputIsAReadErrorOnLineOne) {
   EXPECT_EQ(output_.err(), testing::directories_open_for_reading()
                                ? "  *** Error reading line            1  from file src.f\n"
                                  "  *** src.f: " +
-                                     std::string(std::strerror(EISDIR)) + "\n"
+                                     std::string("Is a directory") + "\n"
                                : "  *** Unable to open input file: src.f\n"
                                  "  *** src.f: " +
-                                     std::string(std::strerror(EACCES)) + "\n");
+                                     std::string("Permission denied") + "\n");
 }
 
 TEST_F(Split, ALineNumberPastTwoToTheThirtyFirstIsQuotedWhole) {
@@ -1015,7 +1014,7 @@ TEST_F(Split, ALineNumberPastTwoToTheThirtyFirstIsQuotedWhole) {
   EXPECT_EQ(failure, split_failure::input_not_read);
   report_failure(*run_, failure, 1);
   EXPECT_EQ(output_.err(), "  *** Error reading line   2147483648  from file src.f\n  *** src.f: " +
-                               std::string(std::strerror(EISDIR)) + "\n");
+                               std::string("Is a directory") + "\n");
 }
 
 TEST_F(Split, AWriteFailureStopsTheRunKeepingWhatWasWritten) {
@@ -1033,7 +1032,7 @@ TEST_F(Split, AWriteFailureStopsTheRunKeepingWhatWasWritten) {
   // then the system's reason, and that the file is incomplete.
   const std::string_view err = output_.err();
   const std::string reason =
-      "  *** big.for: " + std::string(std::strerror(EFBIG)) + "; big.for is incomplete\n";
+      "  *** big.for: " + std::string("File too large") + "; big.for is incomplete\n";
   const std::string after = "  to file big.for\n" + reason;
   const std::string_view before = "  *** Error writing line ";
   ASSERT_TRUE(err.starts_with(before) && err.ends_with(after)) << err;
@@ -1082,7 +1081,7 @@ TEST_F(Split, AFailedWriteQuotesTheLastLineGivenToThatFile) {
       const testing::file_size_limit limit(8192);
       EXPECT_FALSE(split_as_a_run());
     }
-    EXPECT_EQ(output_.err(), std::string(r.message) + "  *** a.for: " + std::strerror(EFBIG) +
+    EXPECT_EQ(output_.err(), std::string(r.message) + "  *** a.for: " + "File too large" +
                                  "; a.for is incomplete\n");
     EXPECT_EQ(std::filesystem::file_size("a.for"), 8192U);  // what reached the disk stays
   }

@@ -13,11 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -177,7 +175,7 @@ TEST_F(Faults, FileSizeLimitIsAWriteError) {
       run({.args = {"-nologo", "../in.f"}, .limits = {{RLIMIT_FSIZE, 100 * 1024}}});
 
   EXPECT_EQ(r.status, 1);
-  const long n = written_line_number(r.err, "b.for", std::strerror(EFBIG));
+  const long n = written_line_number(r.err, "b.for", "File too large");
   ASSERT_GT(n, 0) << r.err;
   EXPECT_EQ(read_file(work_ / "a.for"), a);
   const std::string partial = read_file(work_ / "b.for");
