@@ -210,6 +210,9 @@ void process_one_arg(std::span<const char> arg, std::int32_t& index,
   const bool has_value = name_len < w.size();
 
   const bool is_option = is_option_word(w);
+  // An empty word ("" on the command line) names nothing, as an empty
+  // argument adds no word.
+  if (w.empty()) return;
   if (!is_option) {
     // A colon inside a file name ("c:\src\a.f") is kept: only option words
     // are cut at a separator.

@@ -122,6 +122,7 @@ TEST_F(GetCommand, OptionsAndAbbreviations) {
       {"kerfit -free=yes", "rejected", {"err:  *** Unrecognized option: -free=yes ***"}},
       {"kerfit -ex=1", "rejected", {"err:  *** Unrecognized option: -ex=1 ***"}},
       {"kerfit c:\\src\\a.f", "files=c:\\src\\a.f"},
+      {"kerfit \"\" \"My Lib.f\"", "files=my lib.f"},  // an empty word names nothing
       {"kerfit -x", "rejected", {"err:  *** Unrecognized option: -x ***"}},
       {"kerfit -silently -x:1",
        "rejected",
