@@ -22,7 +22,8 @@ namespace kerfit {
 
 inline constexpr int max_unit_names = 100;       // -e names kept
 inline constexpr int unit_name_field = 132;      // width of one -e entry
-inline constexpr int max_unit_name_len = 40;     // significant characters of an -e name
+inline constexpr int max_unit_name_len = 63;     // significant characters of an -e name: the
+                                                 // longest Fortran name
 inline constexpr int max_in_files = 100;         // input file names kept
 inline constexpr int in_file_name_field = 300;   // width of one input file name
 inline constexpr int out_file_name_field = 300;  // width of the output file name
@@ -162,6 +163,9 @@ struct cmd_options_record {
   // 250-character cut. With no input left, standard input is then not read:
   // the inputs meant were likely among those words.
   bool word_rejected;
+  // An -e with no name after it: the last word, or followed by options only.
+  // Nothing is split then.
+  bool e_without_name;
   bool show_logo;
   bool show_help;
   bool show_version;  // --version: the banner's text lines, and nothing read

@@ -1,14 +1,16 @@
 // The command-line scan on an arbitrary command-line text: the word store
 // splits it, the option scan reads every argument through iargc and getarg.
 //
-// Properties: the words lie inside the kept text, in order, hold no separator
-// and are separated by one; the store is lower-cased; the option scan keeps
+// Properties: the store holds the kept text lower-cased with its quotes left
+// out, and exactly its words (a double-quoted stretch part of one); the
+// option scan keeps
 // within its tables, records only words of the line, and every line it
 // prints fits in 80 characters.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "f90_split/f90_split.h"
 #include "f90_split/front_end/message.h"
@@ -27,6 +29,32 @@ void check_line_width(out_stream, std::string_view line) {
 
 bool is_separator(char c) { return c == ' ' || c == ','; }
 
+// A word of the line as it stands in the text: [begin, end), quotes and all.
+struct raw_word {
+  std::size_t begin;
+  std::size_t end;
+};
+
+// The words of `text`: separators split them outside double quotes only, and
+// a quote never closed runs to the end.
+std::vector<raw_word> raw_words(std::string_view text) {
+  std::vector<raw_word> words;
+  bool quoted = false;
+  bool in_word = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool separator = !quoted && is_separator(text[i]);
+    if (separator && in_word) {
+      words.back().end = i;
+      in_word = false;
+    } else if (!separator && !in_word) {
+      words.push_back({i, text.size()});
+      in_word = true;
+    }
+    if (text[i] == '"') quoted = !quoted;
+  }
+  return words;
+}
+
 // The word store's view of the line: cut at a NUL and at 250 characters, less
 // a word that runs across character 250 (characters 250 and 251 both in it),
 // which is dropped whole rather than kept cut short.
@@ -34,38 +62,43 @@ std::string_view kept_text(std::string_view text) {
   text = text.substr(0, text.find('\0'));
   if (text.size() <= static_cast<std::size_t>(command_line_field)) return text;
   std::size_t keep = command_line_field;
-  if (!is_separator(text[keep - 1]) && !is_separator(text[keep]))
-    while (keep > 0 && !is_separator(text[keep - 1])) --keep;
+  for (const raw_word& w : raw_words(text))
+    if (w.begin < keep && w.end > keep) keep = w.begin;
   return text.substr(0, keep);
+}
+
+// `text` lower-cased, its quotes left out: what the store holds.
+std::string held_text(std::string_view text) {
+  std::string held;
+  for (const char c : text)
+    if (c != '"') held += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+  return held;
 }
 
 void check_words(std::string_view kept) {
   const std::int32_t count = foreign.word_count;
   check(count >= 0 && count <= max_words, "the word count lies between 0 and 50");
-  const std::string_view line(foreign.command_line.data(), kept.size());
-  for (std::size_t i = 0; i < kept.size(); ++i) {
-    const char c = kept[i];
-    const char want = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-    check(line[i] == want, "the store holds the text lower-cased");
+  const std::string held = held_text(kept);
+  const std::string_view line(foreign.command_line.data(), held.size());
+  check(line == held, "the store holds the text lower-cased, its quotes left out");
+  const std::vector<raw_word> words = raw_words(kept);
+  if (words.size() > static_cast<std::size_t>(max_words)) {
+    check(count == 0, "more than 50 words leave none");
+    return;
   }
-  std::int32_t after = 0;  // the last character of the previous word
+  check(static_cast<std::size_t>(count) == words.size(), "every word of the line is stored");
+  if (static_cast<std::size_t>(count) != words.size()) return;
   for (std::int32_t k = 0; k < count; ++k) {
     const auto i = static_cast<std::size_t>(k);
     const std::int32_t start = foreign.word_start[i];
     const std::int32_t end = foreign.word_end[i];
-    check(start > after && start <= end && end <= static_cast<std::int32_t>(kept.size()),
-          "words lie inside the text, in order");
-    if (k > 0) check(start > after + 1, "a separator stands between two words");
-    for (std::int32_t p = after + 1; p < start; ++p)
-      check(is_separator(line[static_cast<std::size_t>(p - 1)]),
-            "only separators stand between words");
-    for (std::int32_t p = start; p <= end; ++p)
-      check(!is_separator(line[static_cast<std::size_t>(p - 1)]), "a word holds no separator");
-    after = end;
+    check(start >= 1 && end >= start - 1 && end <= static_cast<std::int32_t>(held.size()),
+          "words lie inside the text");
+    const std::string word = held_text(kept.substr(words[i].begin, words[i].end - words[i].begin));
+    check(line.substr(static_cast<std::size_t>(start - 1),
+                      static_cast<std::size_t>(end - start + 1)) == word,
+          "each word is the line's word, its quotes left out", word);
   }
-  if (count > 0)
-    for (std::size_t p = static_cast<std::size_t>(after); p < kept.size(); ++p)
-      check(is_separator(line[p]), "nothing but separators follows the last word");
 }
 
 void check_options(std::string_view lowered) {
@@ -84,7 +117,7 @@ void check_options(std::string_view lowered) {
   for (std::int32_t k = 0; k < cmd_options.num_unit_names; ++k) {
     const auto i = static_cast<std::size_t>(k);
     const std::int32_t len = cmd_options.unit_name_len[i];
-    check(len >= 0 && len <= max_unit_name_len, "an -e name keeps at most 40 characters");
+    check(len >= 0 && len <= max_unit_name_len, "an -e name keeps at most 63 characters");
     const std::string_view name(cmd_options.unit_names[i].data(), static_cast<std::size_t>(len));
     check(lowered.find(name) != std::string_view::npos, "an -e name comes from the line", name);
   }
@@ -109,6 +142,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view kept = kept_text(text);
   check_words(kept);
   get_command();
-  check_options(std::string_view(foreign.command_line.data(), kept.size()));
+  check_options(held_text(kept));
   return 0;
 }

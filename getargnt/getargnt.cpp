@@ -1,8 +1,10 @@
 // The command-line word store: see getargnt.h.
 //
-// Only the blank and the comma separate words. A tab, a quote or an
-// apostrophe is an ordinary character, so quotes group nothing: "my file.f"
-// (in quotes) gives the two words `"my` and `file.f"`.
+// Only the blank and the comma separate words, and only outside double
+// quotes: a double-quoted stretch belongs to the word it stands in, blanks
+// and commas included, and its quotes are dropped, so "my file.f" (in
+// quotes) is the one word `my file.f`. A tab or an apostrophe is an ordinary
+// character.
 #include "getargnt/getargnt.h"
 
 #include <algorithm>
@@ -66,14 +68,23 @@ bool in_range(std::int32_t k) { return k >= 1 && k <= foreign.word_count - 1; }
 
 // Cuts `text` to the characters kept: at most 250, and none of a word that
 // runs across character 250 (that is, of which characters 250 and 251 both
-// are part). The rest goes to `foreign.lost_words`; the warning is written
-// when the rest holds anything but separators.
+// are part; a quoted stretch is part of its word). The rest goes to
+// `foreign.lost_words`; the warning is written when the rest holds anything
+// but separators.
 std::string_view cut_command_line(std::string_view text) {
   foreign.lost_words = {};
   if (text.size() <= command_line_field) return text;
   std::size_t keep = command_line_field;
-  if (!is_word_separator(text[keep - 1]) && !is_word_separator(text[keep])) {
-    while (keep > 0 && !is_word_separator(text[keep - 1])) --keep;
+  std::string_view rest_of_text = text;
+  while (true) {
+    const std::string_view word = next_raw_word(rest_of_text);
+    if (word.empty()) break;
+    const auto start = static_cast<std::size_t>(word.data() - text.data());
+    if (start >= command_line_field) break;
+    if (start + word.size() > command_line_field) {
+      keep = start;
+      break;
+    }
   }
   const std::string_view rest = text.substr(keep);
   if (std::ranges::all_of(rest, is_word_separator)) return text.substr(0, keep);
@@ -106,12 +117,32 @@ void fill_for_vals(std::string_view text) {
 
   downcase(foreign.command_line, static_cast<std::int16_t>(len));
 
-  std::int32_t k = 1;  // the word being read or next to begin
+  // The quotes are left out: what follows a quote moves to the left within
+  // both copies of the line, so that the word positions hold for both. A
+  // line without quotes stays as it is.
+  std::int32_t k = 1;     // the word being read or next to begin
+  std::int32_t kept = 0;  // characters written back: all but the quotes
   bool in_word = false;
+  bool quoted = false;
+  const auto keep = [&kept](std::size_t at) {
+    const auto to = static_cast<std::size_t>(kept);
+    foreign.command_line[to] = foreign.command_line[at];
+    foreign.command_line_typed[to] = foreign.command_line_typed[at];
+    ++kept;
+  };
   for (std::int32_t pos = 1; pos <= len; ++pos) {
-    const bool separator =
-        is_word_separator(foreign.command_line[static_cast<std::size_t>(pos - 1)]);
-    if (!separator && !in_word) {
+    const auto at = static_cast<std::size_t>(pos - 1);
+    const char c = foreign.command_line[at];
+    if (!quoted && is_word_separator(c)) {
+      if (in_word) {
+        foreign.word_end[static_cast<std::size_t>(k - 1)] = kept;
+        ++k;
+        in_word = false;
+      }
+      keep(at);
+      continue;
+    }
+    if (!in_word) {
       if (k > max_words) {
         write_exact_line(out_stream::err, " internal error in getarg");
         write_exact_line(out_stream::err, " more than 50 tokens on command line");
@@ -119,20 +150,38 @@ void fill_for_vals(std::string_view text) {
         foreign.overflow = true;
         return;
       }
-      foreign.word_start[static_cast<std::size_t>(k - 1)] = pos;
+      foreign.word_start[static_cast<std::size_t>(k - 1)] = kept + 1;
       in_word = true;
-    } else if (separator && in_word) {
-      foreign.word_end[static_cast<std::size_t>(k - 1)] = pos - 1;
-      ++k;
-      in_word = false;
     }
+    if (c == '"') {
+      quoted = !quoted;
+      continue;
+    }
+    keep(at);
   }
+  std::fill(foreign.command_line.begin() + kept, foreign.command_line.end(), ' ');
+  std::fill(foreign.command_line_typed.begin() + kept, foreign.command_line_typed.end(), ' ');
   if (in_word) {
-    foreign.word_end[static_cast<std::size_t>(k - 1)] = len;
+    foreign.word_end[static_cast<std::size_t>(k - 1)] = kept;
     foreign.word_count = k;
   } else {
     foreign.word_count = k - 1;
   }
+}
+
+std::string_view next_raw_word(std::string_view& text) {
+  const auto start = std::ranges::find_if_not(text, is_word_separator);
+  text.remove_prefix(static_cast<std::size_t>(start - text.begin()));
+  bool quoted = false;
+  std::size_t end = 0;
+  for (; end < text.size(); ++end) {
+    const char c = text[end];
+    if (c == '"') quoted = !quoted;
+    if (!quoted && is_word_separator(c)) break;
+  }
+  const std::string_view word = text.substr(0, end);
+  text.remove_prefix(end);
+  return word;
 }
 
 void get_for_vals() {

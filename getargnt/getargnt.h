@@ -1,7 +1,9 @@
 // The command-line word store. On first use the process command line is taken
 // as one text (jackets/getcommandline.h), cut to 250 characters, lower-cased
 // and split into words at blanks and commas; word 1 is the program name and
-// the words after it are the arguments. The option scan reads them only
+// the words after it are the arguments. A double-quoted stretch is part of
+// one word, blanks and commas included, and its quotes are dropped: names
+// with blanks can be given. The option scan reads them only
 // through `iargc` and `getarg`.
 //
 // A cut never passes a word off as typed: a word that runs across character
@@ -31,7 +33,8 @@ struct foreign_record {
   std::array<std::int32_t, max_words> word_end;       // last character of each word
   std::array<char, command_line_field> command_line;  // lower-cased
   // The same characters as typed: lower-casing moves nothing, so the word
-  // positions hold for both. Input files are also looked for as typed.
+  // positions hold for both. Input files are also looked for as typed. Both
+  // hold the words' characters, quotes left out, from the start of each word.
   std::array<char, command_line_field> command_line_typed;
   bool overflow;  // more than 50 words: the two overflow lines were written
   // The command line from the first word not kept (a word cut at character
@@ -41,8 +44,15 @@ struct foreign_record {
 };
 extern foreign_record foreign;
 
-// The separators of words on the command line: the blank and the comma.
+// The separators of words on the command line: the blank and the comma,
+// outside double quotes.
 constexpr bool is_word_separator(char c) { return c == ' ' || c == ','; }
+
+// Takes the next word off the front of `text`, separators before it
+// included, and returns it as it stands there, quotes and all: a
+// double-quoted stretch belongs to its word, and a quote never closed runs
+// to the end of `text`. Empty when only separators were left.
+std::string_view next_raw_word(std::string_view& text);
 
 // Fills `foreign` from the process command line on its first call; every
 // later call returns at once.

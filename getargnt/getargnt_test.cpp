@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,7 +32,7 @@ std::vector<std::string> arguments() {
   return words;
 }
 
-TEST_F(GetArgNt, SplitsAtBlanksAndCommasOnly) {
+TEST_F(GetArgNt, SplitsAtBlanksAndCommasOutsideQuotes) {
   struct row {
     std::string_view line;
     std::vector<std::string> words;
@@ -41,9 +42,14 @@ TEST_F(GetArgNt, SplitsAtBlanksAndCommasOnly) {
       {"kerfit A.F,B.F", {"a.f", "b.f"}},
       {"KERFIT -E:Main Lib.F90", {"-e:main", "lib.f90"}},
       {"kerfit a.f\tb.f", {"a.f\tb.f"}},  // a tab is part of the word
-      {"kerfit \"my file.f\"", {"\"my", "file.f\""}},
-      {"kerfit 'it''s'", {"'it''s'"}},
-      {"\"c:\\my tools\\kerfit.exe\" a.f", {"tools\\kerfit.exe\"", "a.f"}},
+      // A quoted stretch is part of one word; its quotes are dropped.
+      {"kerfit \"My File.f\"", {"my file.f"}},
+      {"kerfit \"a,b c\",d", {"a,b c", "d"}},
+      {"kerfit a\"b c\"d e", {"ab cd", "e"}},
+      {"kerfit \"\" x", {"", "x"}},
+      {"kerfit \"open to the end, a.f", {"open to the end, a.f"}},
+      {"kerfit 'it''s'", {"'it''s'"}},  // apostrophes group nothing
+      {"\"c:\\my tools\\kerfit.exe\" a.f", {"a.f"}},
       {"kerfit a.f  , ,, ", {"a.f"}},  // separators at the end add nothing
       {",, kerfit ,,a,,  b", {"a", "b"}},
       {"kerfit \xC9T\xE9 \x01Z", {"\xC9t\xE9", "\x01z"}},  // only A-Z change
@@ -82,6 +88,20 @@ std::string words_line(int arguments_count) {
   std::string line = "kerfit";
   for (int i = 1; i <= arguments_count; ++i) line += " " + std::to_string(i);
   return line;
+}
+
+TEST_F(GetArgNt, QuotesAreLeftOutOfBothCopiesOfTheLine) {
+  fill_for_vals("kerfit \"My Lib.F\" B.f");
+  ASSERT_EQ(foreign.word_count, 3);
+  EXPECT_EQ(foreign.word_start[1], 8);
+  EXPECT_EQ(foreign.word_end[1], 15);
+  EXPECT_EQ(foreign.word_start[2], 17);
+  EXPECT_EQ(foreign.word_end[2], 19);
+  std::array<char, 16> typed{};
+  ASSERT_TRUE(getarg_typed(1, typed));
+  EXPECT_EQ(std::string_view(typed.data(), 8), "My Lib.F");
+  ASSERT_TRUE(getarg_typed(2, typed));
+  EXPECT_EQ(std::string_view(typed.data(), 4), "B.f ");
 }
 
 TEST_F(GetArgNt, FiftyWordsFitAndTheFiftyFirstOverflows) {
@@ -124,6 +144,11 @@ TEST_F(GetArgNt, ACutWordIsDroppedAndAnyCutIsReported) {
       {first + " b", kept_and_b, "", false},
       // Typed case is kept in the lost words.
       {first + " bCD,EF", kept, "bCD,EF", true},
+      // A quoted stretch across character 250 belongs to its word; the
+      // quotes count.
+      {first + " \"b c\"", kept, "\"b c\"", true},
+      {"k " + std::string(240, 'a') + " \"b   c\"", {std::string(240, 'a'), "b   c"}, "", false},
+      {"k " + std::string(240, 'a') + " \"b    c\"", {std::string(240, 'a')}, "\"b    c\"", true},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.line);

@@ -28,8 +28,11 @@ TEST(GetCommandLine, FormedFromArguments) {
       {{"/usr/local/bin/kerfit"}, "kerfit"},
       {{"./my tools/kerfit", "a.f"}, "kerfit a.f"},  // argv[0] with a blank is not used
       {{"kerfit", "-e", "Main", "Lib.F90"}, "kerfit -e Main Lib.F90"},
-      {{"kerfit", "two words", ""}, "kerfit two words "},  // an empty argument leaves its blank
-      {{"kerfit", "a\tb", "c,d"}, "kerfit a\tb c,d"},
+      // An argument with a blank or a tab is quoted; an empty one leaves its blank.
+      {{"kerfit", "two words", ""}, "kerfit \"two words\" "},
+      {{"kerfit", "a\tb", "c,d"}, "kerfit \"a\tb\" c,d"},
+      {{"kerfit", "../My Code/my lib.f", "x.f"}, "kerfit \"../My Code/my lib.f\" x.f"},
+      {{"kerfit", " ", ", ,", "a.f "}, "kerfit   , , \"a.f \""},  // separators alone name nothing
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.text);

@@ -6,8 +6,12 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 bash scripts/ensure-packages.sh cmake make g++
+# The build takes a minute or so on a small machine: its progress shows, so
+# nobody watches a silent minute.
+echo "== building kerfit (release, in build-release/): about a minute"
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DKERFIT_TESTS=OFF >/dev/null
-cmake --build build-release -j2 --target kerfit >/dev/null
+cmake --build build-release -j2 --target kerfit
+echo
 kerfit=$root/build-release/kerfit
 
 example=$root/build-release/example

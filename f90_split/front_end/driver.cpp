@@ -70,14 +70,30 @@ int end_of_run(int status) { return report_failed_standard_output() ? exit_fatal
 // The last word of a run that split something, before the last word of all:
 // why units got generated names when they have names of their own.
 int end_of_split(const split_run& split, int status) {
-  report_generated_names(split.output.names_generated);
+  report_generated_names(split.output.names_generated, split.output.names_generated_by_run);
+  report_input_in_the_way(split.output.input_in_the_way);
   return end_of_run(status);
 }
 
+// The inputs after input `file_index` that a failure leaves unread, so that
+// a user need not guess how far the run got.
+void report_not_split(std::int32_t file_index) {
+  if (buffer.in_unit == stdin_unit || file_index >= cmd_options.num_in_files) return;
+  message_line line(out_stream::err);
+  line.text(" *** Not split: ");
+  for (std::int32_t i = file_index + 1; i <= cmd_options.num_in_files; ++i) {
+    line.text(unopened_input_name(i));
+    if (i < cmd_options.num_in_files) line.text(", ");
+  }
+  line.end();
+}
+
 // The one way a run ends at an input or output failure, once its message is
-// out: the output file open at that moment is closed keeping what was
-// written to it, and nothing more is tried.
-int end_at_failure(split_run& split) {
+// out, with input `file_index` open or being opened: the output file open at
+// that moment is closed keeping what was written to it, and nothing more is
+// tried.
+int end_at_failure(split_run& split, std::int32_t file_index) {
+  report_not_split(file_index);
   abandon_output(split);
   return end_of_split(split, exit_fatal);
 }
@@ -105,7 +121,7 @@ void prompt_on_terminal() {
 
 int report_and_end(split_run& split, split_failure failure, std::int32_t file_index) {
   report_failure(split, failure, file_index);
-  return end_at_failure(split);
+  return end_at_failure(split, file_index);
 }
 
 // Where the run stands, for the message when memory runs out: the input
@@ -155,20 +171,51 @@ void write_version() {
   write_exact_line(out_stream::out, banner_copyright);
 }
 
-void report_generated_names(std::int64_t count) {
+namespace {
+
+// One count line, as two texts, so that a line too long for 80 columns
+// breaks before its reason.
+void report_count(std::int64_t count, std::string_view one, std::string_view many,
+                  std::string_view reason_one, std::string_view reason_many) {
   if (count == 0) return;
+  char digits[24];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, count);
+  (void)ec;
   message_line line(out_stream::err);
   line.text(" *** ");
   if (count == 1) {
-    line.text("1 unit got a generated name because its file existed");
+    line.text(one).text(reason_one);
   } else {
-    char digits[24];
-    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, count);
-    (void)ec;
     line.text(std::string_view(digits, static_cast<std::size_t>(end - digits)))
-        .text(" units got generated names because their files existed");
+        .text(many)
+        .text(reason_many);
   }
   line.end();
+}
+
+}  // namespace
+
+void report_generated_names(std::int64_t before_run, std::int64_t by_run) {
+  report_count(before_run, "1 unit got a generated name", " units got generated names",
+               " because its file existed before the run",
+               " because their files existed before the run");
+  report_count(by_run, "1 unit got a generated name", " units got generated names",
+               " because an earlier unit of this run had the same name",
+               " because an earlier unit of this run had the same name");
+}
+
+void report_input_in_the_way(std::int32_t input) {
+  if (input == 0) return;
+  const auto i = static_cast<std::size_t>(input - 1);
+  const std::string_view name = input < 0 ? std::string_view("standard input")
+                                          : significant_text(cmd_options.in_file_name_typed[i],
+                                                             cmd_options.in_file_name_len[i]);
+  message_line(out_stream::err)
+      .text(" *** An input file has a unit's name: split in an empty directory")
+      .text(" (mkdir pieces; cd pieces; kerfit ../")
+      .text(name)
+      .text(")")
+      .end();
 }
 
 void write_help() {
@@ -183,16 +230,28 @@ void write_help() {
   }
 }
 
-void cleanup() {
+bool cleanup(const split_run& split) {
+  bool all_found = true;
   for (std::int32_t i = 0; i < cmd_options.num_unit_names; ++i) {
     const auto k = static_cast<std::size_t>(i);
     if (cmd_options.unit_name_found[k]) continue;
+    all_found = false;
+    const std::string_view name =
+        significant_text(cmd_options.unit_names[k], cmd_options.unit_name_len[k]);
+    message_line(out_stream::err).text(" *** ").text(name).text(" not found").end();
+    const contained_procedure& place = split.output.contained[k];
+    if (!place.seen) continue;
     message_line(out_stream::err)
         .text(" *** ")
-        .text(significant_text(cmd_options.unit_names[k], cmd_options.unit_name_len[k]))
-        .text(" not found")
+        .text(name)
+        .text(" is contained in unit ")
+        .text(place.unit.view())
+        .text(" (")
+        .text(place.file.view())
+        .text("): -e selects whole units")
         .end();
   }
+  return all_found;
 }
 
 int run_kerfit(int argc, char** argv) {
@@ -234,6 +293,10 @@ int run_steps(int argc, char** argv, const split_sizes& sizes, std::optional<spl
     write_help();
     return end_of_run(exit_ok);
   }
+  if (cmd_options.e_without_name) {
+    message_line(out_stream::err).text(" *** -e needs a unit name: -e NAME or -e:NAME").end();
+    return end_of_run(exit_fatal);
+  }
   split_run& split = made.emplace(sizes.read_block, sizes.held_memory);
   watch_pieces(split, {cmd_options.free_form ? classify_line_free : classify_line_fixed,
                        statement_field_end()});
@@ -247,13 +310,14 @@ int run_steps(int argc, char** argv, const split_sizes& sizes, std::optional<spl
       return report_and_end(split, failure, i);
     place = {true, input_name(split, i)};
     note_input_of_pieces(split, input_name(split, i));
-    if (!process_in_file(split, i)) return end_at_failure(split);  // reported by the split
+    if (!process_in_file(split, i)) return end_at_failure(split, i);  // reported by the split
     if (const split_failure failure = close_in_file(split); failed(failure))
       return report_and_end(split, failure, i);
   }
-  cleanup();
-  // Inputs named but not split: the others were, but the job is not done.
-  int status = cmd_options.num_lost_in_files > 0 ? exit_fatal : exit_ok;
+  // An -e name not found, or inputs named but not split: the rest was done,
+  // but not the job asked for.
+  const bool all_found = cleanup(split);
+  int status = all_found && cmd_options.num_lost_in_files == 0 ? exit_ok : exit_fatal;
   if (!write_pieces_file(split)) status = exit_fatal;
   return end_of_split(split, status);
 }

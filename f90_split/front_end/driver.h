@@ -9,8 +9,10 @@ namespace kerfit {
 
 // Runs kerfit over the process arguments and returns the exit status:
 // `exit_ok` after a normal end, after the help text or the version, after
-// command-line warnings and after "not found" lines; `exit_fatal` when the
-// command line held more than 50 words (nothing is run), when it held a
+// command-line warnings; `exit_fatal` when an -e name was not found (the
+// files of those found are still made), when an -e had no name after it
+// (nothing is split), when the command line held more than 50 words
+// (nothing is run), when it held a
 // rejected word and no input name (standard input is not read), when an
 // input named on it was not
 // split (cut off at character 250, or beyond the 100th), when a write to
@@ -33,17 +35,27 @@ void write_banner();
 // output, exactly as built: the answer to --version.
 void write_version();
 
-// Writes, when `count` is not 0, the line that says how many units got a
-// generated name because their own file existed.
-void report_generated_names(std::int64_t count);
+// Writes the lines that say how many units got a generated name because
+// their own file existed: `before_run`, files there before the run;
+// `by_run`, files an earlier unit of this run made. Each only when not 0.
+void report_generated_names(std::int64_t before_run, std::int64_t by_run);
+
+// Writes, for `input` not 0, that an input file (1-based index, -1 for
+// standard input) has a unit's name, and how to split it in an empty
+// directory.
+void report_input_in_the_way(std::int32_t input);
 
 // Writes the 19 lines of the help text to standard output, exactly as built,
 // with `option_char` and `value_sep` of `platform_info` where the options are
 // shown.
 void write_help();
 
+struct split_run;  // splitting/split_run.h
+
 // Writes one line per -e name that never matched a program unit, in the
-// order the names were given.
-void cleanup();
+// order the names were given, each followed, for a name that `split` met as
+// a procedure contained in a unit, by the line that says so. False when some
+// name was not found.
+bool cleanup(const split_run& split);
 
 }  // namespace kerfit

@@ -3,11 +3,13 @@
 // anything is printed or read, and every problem it finds is a warning on
 // standard error: the run always goes on.
 //
-// Options begin with `option_char` or `alt_option_char` and may be cut to any
-// prefix of their name; the first name in table order that the typed text
-// begins wins. A value is attached with `value_sep` ("-e:main"), and only
-// "e" and "depend" take one; without it, "e" takes the next word whatever it
-// looks like, and "depend" names its file kerfit.mk.
+// Options begin with `option_char` or `alt_option_char` (or "--", read as
+// "-") and may be cut to any prefix of their name; the first name in table
+// order that the typed text begins wins. A value is attached with `value_sep`
+// ("-e:main", and for "e" also "-e=main"), and only "e" and "depend" take
+// one; without it, "e" takes the next word whatever it looks like, unless
+// only options follow: then it has no name (`e_without_name`); "depend" then
+// names its file kerfit.mk.
 #pragma once
 
 #include <array>
@@ -90,7 +92,7 @@ static_assert(!find_option("silently").has_value());
 // value changes nothing else.
 void get_command();
 
-// Takes the word at the start of `arg` (up to its first blank) as an option or
+// Takes the word in `arg` (the blanks that pad it left out) as an option or
 // an input file name and records it in `cmd_options`. "--help" and
 // "--version" are whole words of their own. A word that is neither sets
 // `word_rejected`; the first such word of the run that begins with "/" and

@@ -40,7 +40,8 @@ std::vector<std::string> file_names(bool typed = false) {
 }
 
 // What a scan of one command line left behind, as one string:
-// "silent free extend nologo help version rejected e=main,x files=a.f,b.f".
+// "silent free extend nologo help version rejected e-without-name e=main,x
+// files=a.f,b.f".
 std::string scan_result() {
   std::string r;
   const auto put = [&r](std::string_view s) { r += (r.empty() ? "" : " ") + std::string(s); };
@@ -54,6 +55,7 @@ std::string scan_result() {
   if (cmd_options.depend)
     put("depend=" + std::string(significant_text(cmd_options.depend_file_name,
                                                  cmd_options.depend_file_name_len)));
+  if (cmd_options.e_without_name) put("e-without-name");
   std::string list;
   for (const std::string& n : unit_names()) list += (list.empty() ? "" : ",") + n;
   if (cmd_options.num_unit_names > 0) put("e=" + list);
@@ -110,9 +112,20 @@ TEST_F(GetCommand, OptionsAndAbbreviations) {
       {"kerfit -e main", "e=main"},
       {"kerfit -E:MAIN", "e=main"},
       {"kerfit -e:", "e="},
-      {"kerfit -e -free", "e=-free"},  // the next word is the value, whatever it is
-      {"kerfit -e:a:b", "e=a:b"},      // only the first separator counts
+      // The next word is the value, whatever it is, unless only options follow.
+      {"kerfit -e -free a.f", "e=-free files=a.f"},
+      {"kerfit a.f -e -free", "free e-without-name files=a.f"},
+      {"kerfit a.f -e -free /s", "silent free e-without-name files=a.f"},
+      {"kerfit -e:a:b", "e=a:b"},  // only the first separator counts
+      // "=" as users type it, for "e" alone.
+      {"kerfit -e=main", "e=main"},
+      {"kerfit /E=Main", "e=main"},
+      {"kerfit -e=a=b -e:c=d", "e=a=b,c=d"},
+      {"kerfit -e=", "e="},
+      {"kerfit -free=yes", "rejected", {"err:  *** Unrecognized option: -free=yes ***"}},
+      {"kerfit -ex=1", "rejected", {"err:  *** Unrecognized option: -ex=1 ***"}},
       {"kerfit c:\\src\\a.f", "files=c:\\src\\a.f"},
+      {"kerfit \"\" \"My Lib.f\"", "files=my lib.f"},  // an empty word names nothing
       {"kerfit -x", "rejected", {"err:  *** Unrecognized option: -x ***"}},
       {"kerfit -silently -x:1",
        "rejected",
@@ -138,9 +151,18 @@ TEST_F(GetCommand, OptionsAndAbbreviations) {
       {"kerfit --HELP a.f", "help files=a.f"},
       {"kerfit --version", "version"},
       {"kerfit -nologo --Version -?", "nologo help version"},
-      {"kerfit --hel", "rejected", {"err:  *** Unrecognized option: --hel ***"}},
-      {"kerfit --help:x", "rejected", {"err:  *** Unrecognized option: --help:x ***"}},
       {"kerfit --versions", "rejected", {"err:  *** Unrecognized option: --versions ***"}},
+      {"kerfit --vers", "rejected", {"err:  *** Unrecognized option: --vers ***"}},
+      // "--" before any other option is read as "-", abbreviations included.
+      {"kerfit --hel", "help"},
+      {"kerfit --help:x", "rejected", {"err:  *** No value allowed for option --help ***"}},
+      {"kerfit --free --silent --nologo --extend_source", "silent free extend nologo"},
+      {"kerfit --FREE --s --nol --ext", "silent free extend nologo"},
+      {"kerfit --e:main --e=sub --e lib --E Main", "e=main,sub,lib,main"},
+      {"kerfit --", "silent"},  // as a lone "-"
+      {"kerfit --x", "rejected", {"err:  *** Unrecognized option: --x ***"}},
+      {"kerfit --free:1", "rejected", {"err:  *** No value allowed for option --free ***"}},
+      {"kerfit ---free", "rejected", {"err:  *** Unrecognized option: ---free ***"}},
   };
   for (const scan_case& c : cases) {
     SCOPED_TRACE(c.command_line);
@@ -154,20 +176,19 @@ TEST_F(GetCommand, OptionsAndAbbreviations) {
 
 TEST_F(GetCommand, ValueBufferKeepsItsContentsBetweenEOptions) {
   const scan_case cases[] = {
-      // -e as the last word: the index lines, then the previous value again.
+      // -e as the last word: the index lines, and no name is recorded.
       {"kerfit -e:alpha -e",
-       "e=alpha,alpha",
+       "e-without-name e=alpha",
        {"err: error in use of subroutine getarg", "err: program requested argument    3",
         "err: arguments on command line were in range 1 to    2"}},
       // The value's index is past the last argument: the scan ends there,
       // and nothing before it is taken twice.
       {"kerfit -e beta a.f -e",
-       "e=beta,beta files=a.f",
+       "e-without-name e=beta files=a.f",
        {"err: error in use of subroutine getarg", "err: program requested argument    5",
         "err: arguments on command line were in range 1 to    4"}},
-      // No -e before: the empty buffer gives an empty name.
       {"kerfit -e",
-       "e=",
+       "e-without-name",
        {"err: error in use of subroutine getarg", "err: program requested argument    2",
         "err: arguments on command line were in range 1 to    1"}},
       // A longer value is wholly replaced by a shorter one.
@@ -183,16 +204,17 @@ TEST_F(GetCommand, ValueBufferKeepsItsContentsBetweenEOptions) {
   }
 }
 
-TEST_F(GetCommand, LongNamesAreTruncatedToForty) {
-  const std::string forty(40, 'n');
-  const std::string sixty(60, 's');
-  scan("kerfit -e:" + forty + " -e " + forty + "x -e:" + sixty);
-  EXPECT_EQ(unit_names(), (std::vector<std::string>{forty, forty, sixty.substr(0, 40)}));
+TEST_F(GetCommand, NamesLongerThanSixtyThreeAreTruncated) {
+  const std::string longest(63, 'n');
+  const std::string seventy(70, 's');
+  scan("kerfit -e:" + longest + " -e " + longest + "x -e:" + seventy);
+  EXPECT_EQ(unit_names(), (std::vector<std::string>{longest, longest, seventy.substr(0, 63)}));
   EXPECT_EQ(output_.lines(), (std::vector<std::string>{
-                                 "err:  *** Truncating prog_unit name: " + forty + "x",
                                  // Past 80 columns the name moves to a line of its own.
                                  "err:  *** Truncating prog_unit name: ",
-                                 "err: " + sixty,
+                                 "err: " + longest + "x",
+                                 "err:  *** Truncating prog_unit name: ",
+                                 "err: " + seventy,
                              }));
 }
 

@@ -76,7 +76,8 @@ TEST(FailedStandardOutput, TheSplitFinishesAndTheFailureIsReportedLast) {
       {"after the not-found report", false, {"lib.f", "-e", "s7", "-e", "zz"},
        "  *** zz not found\n" + failed, "exit 1", 0},
       {"after a fatal error", false, {"lib.f", "none.f"},
-       "  *** Unable to open input file: none.f\n" + failed, "exit 1", 50},
+       "  *** Unable to open input file: none.f\n  *** none.f: No such file or directory\n" +
+       failed, "exit 1", 50},
       {"after the help text", false, {"-help"}, failed, "exit 1", 0},
       {"nothing written there", false, {"-nologo", "-silent", "lib.f"}, "", "exit 0", 50},
   };
@@ -117,7 +118,9 @@ TEST(FileSizeLimit, AWritePastItGivesTheWriteError) {
   testing::kerfit_child child(options);
   EXPECT_EQ(testing::status_text(child.wait()), "exit 1");
   EXPECT_EQ(child.out(), "  Opening input file: big.f\n  big.for\n");
-  EXPECT_EQ(child.err(), "  *** Error writing line        12002  to file big.for\n");
+  EXPECT_EQ(child.err(),
+            "  *** Error writing line        12002  to file big.for\n"
+            "  *** big.for: File too large; big.for is incomplete\n");
   EXPECT_EQ(std::filesystem::file_size("big.for"), 64U * 1024U);
 }
 

@@ -66,6 +66,22 @@ void prepare_standard_streams();
 // True when something exists at `path` (a file, a directory; links followed).
 [[nodiscard]] bool path_exists(const char* path);
 
+// What tells one file from every other on the system (a device and an
+// index), so that two names, or a name and a descriptor, can be found to be
+// the same file.
+struct file_identity {
+  std::uint64_t device = 0;
+  std::uint64_t index = 0;
+  friend bool operator==(const file_identity&, const file_identity&) = default;
+};
+
+// The identity of what `path` names (links followed); false when it cannot be
+// had.
+[[nodiscard]] bool identity_of_path(const char* path, file_identity& id);
+
+// The identity of the file open on `fd`; false when it cannot be had.
+[[nodiscard]] bool identity_of_descriptor(int fd, file_identity& id);
+
 // True when `fd` is an interactive terminal (a console on Windows), where a
 // read waits for someone to type.
 [[nodiscard]] bool is_terminal(int fd);
@@ -73,6 +89,10 @@ void prepare_standard_streams();
 // How a user ends typed input on this platform's terminal, as kerfit's
 // prompt says it: "(end with Ctrl-D)".
 [[nodiscard]] const char* end_of_input_keys();
+
+// The system's own wording of error number `error` ("No such file or
+// directory"), as its C library gives it.
+[[nodiscard]] const char* error_text(int error);
 
 // Closes `fd`; false when the system reports a failure.
 bool close_file(int fd);
@@ -91,8 +111,5 @@ struct spill_place {
 // system's temporary directory. nullptr when none can be made; `place` says
 // where it went or was last tried, and why not.
 [[nodiscard]] std::FILE* open_spill_file(spill_place& place);
-
-// The system's words for `error`, an errno value, with no period or line end.
-[[nodiscard]] const char* error_reason(int error);
 
 }  // namespace kerfit::platform

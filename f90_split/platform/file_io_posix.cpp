@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +43,28 @@ bool path_exists(const char* path) {
   return ::stat(path, &st) == 0;
 }
 
+namespace {
+
+file_identity identity_of(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+}  // namespace
+
+bool identity_of_path(const char* path, file_identity& id) {
+  struct stat st {};
+  if (::stat(path, &st) != 0) return false;
+  id = identity_of(st);
+  return true;
+}
+
+bool identity_of_descriptor(int fd, file_identity& id) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return false;
+  id = identity_of(st);
+  return true;
+}
+
 bool is_terminal(int fd) { return ::isatty(fd) == 1; }
 
 const char* end_of_input_keys() { return "(end with Ctrl-D)"; }
@@ -68,6 +91,25 @@ std::ptrdiff_t write_some(int fd, const char* data, std::size_t size) {
   }
 }
 
+namespace {
+
+// strerror_r comes in two forms: the XSI one returns a status and fills the
+// buffer, the GNU one returns the text. Overloads take either.
+[[maybe_unused]] const char* error_text_from(int status, const char* buffer) {
+  return status == 0 ? buffer : "Unknown error";
+}
+[[maybe_unused]] const char* error_text_from(const char* text, const char* /*buffer*/) {
+  return text;
+}
+
+}  // namespace
+
+const char* error_text(int error) {
+  // Only the main thread reports failures; the buffer outlives the message.
+  static char buffer[256];
+  return error_text_from(::strerror_r(error, buffer, sizeof buffer), buffer);
+}
+
 bool close_file(int fd) { return ::close(fd) == 0 || errno == EINTR; }
 
 std::ptrdiff_t read_some_at(int fd, char* data, std::size_t size, std::int64_t offset) {
@@ -76,11 +118,6 @@ std::ptrdiff_t read_some_at(int fd, char* data, std::size_t size, std::int64_t o
     if (n < 0 && errno == EINTR) continue;
     return n;
   }
-}
-
-const char* error_reason(int error) {
-  // NOLINTNEXTLINE(concurrency-mt-unsafe): the worker thread never asks for one
-  return std::strerror(error);
 }
 
 namespace {

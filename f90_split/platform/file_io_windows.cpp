@@ -50,6 +50,32 @@ int create_exclusive(const char* path) {
 
 bool path_exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
+namespace {
+
+bool identity_of_handle(HANDLE handle, file_identity& id) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info)) return false;
+  id = {info.dwVolumeSerialNumber,
+        (std::uint64_t{info.nFileIndexHigh} << 32) | std::uint64_t{info.nFileIndexLow}};
+  return true;
+}
+
+}  // namespace
+
+bool identity_of_path(const char* path, file_identity& id) {
+  // No access asked for: the attributes alone, whoever holds the file open.
+  HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const bool known = identity_of_handle(handle, id);
+  CloseHandle(handle);
+  return known;
+}
+
+bool identity_of_descriptor(int fd, file_identity& id) {
+  return identity_of_handle(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), id);
+}
+
 bool is_terminal(int fd) {
   // _isatty is true of any character device, the NUL device included; only a
   // console has a console mode.
@@ -106,7 +132,7 @@ std::ptrdiff_t read_some_at(int fd, char* data, std::size_t size, std::int64_t o
   return static_cast<std::ptrdiff_t>(got);
 }
 
-const char* error_reason(int error) { return std::strerror(error); }
+const char* error_text(int error) { return std::strerror(error); }
 
 bool close_file(int fd) { return _close(fd) == 0; }
 

@@ -12,7 +12,8 @@ namespace {
 // others are refused outright.
 constexpr std::string_view refused_characters = "<>:\"|?*";
 
-constexpr std::array<std::string_view, 4> device_names = {"con", "prn", "aux", "nul"};
+constexpr std::array<std::string_view, 7> device_names = {"con",    "prn",     "aux",   "nul",
+                                                          "conin$", "conout$", "clock$"};
 constexpr std::array<std::string_view, 2> numbered_device_names = {"com", "lpt"};
 
 // `word` (lower case) and `text` are the same letters in any case.

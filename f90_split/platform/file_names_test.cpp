@@ -24,6 +24,8 @@ TEST(IsNameWindowsCannotHold, Table) {
       {"a\x7f", false}, {"caf\xc3\xa9", false},
       {"con", true},  {"CON", true},  {"Nul", true},  {"prn", true},  {"aux", true},
       {"com0", true}, {"com9", true}, {"LPT1", true}, {"lpt0", true},
+      {"conin$", true}, {"CONOUT$", true}, {"Clock$", true}, {"conin$.x", true},
+      {"conin", false}, {"conout", false}, {"clock", false}, {"conin$x", false},
       {"nul.x", true},  // only the part before the first dot counts
       {"con.tab.x", true},
       {"x.nul", false},

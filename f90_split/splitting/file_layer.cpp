@@ -22,8 +22,10 @@ input_file::~input_file() {
 }
 
 open_result input_file::open_existing(const char* path) {
+  error_ = 0;
   fd_ = platform::open_for_reading(path);
   if (fd_ >= 0) return open_result::opened;
+  error_ = errno;
   return errno == ENOENT || errno == ENOTDIR ? open_result::missing : open_result::failed;
 }
 
@@ -34,7 +36,11 @@ std::int64_t input_file::regular_file_size() const {
 }
 
 std::ptrdiff_t input_file::read_some(char* data, std::size_t size) {
-  return platform::read_some(fd_, data, size);
+  // The thread reading ahead may make this call: the reader hands its error
+  // over to the split together with the end of what it read.
+  const std::ptrdiff_t n = platform::read_some(fd_, data, size);
+  if (n < 0) error_ = errno;
+  return n;
 }
 
 std::ptrdiff_t input_file::read_some_at(char* data, std::size_t size, std::int64_t offset) {
@@ -45,7 +51,9 @@ bool input_file::close() {
   if (fd_ < 0) return true;
   const int fd = fd_;
   fd_ = -1;
-  return platform::close_file(fd);
+  if (platform::close_file(fd)) return true;
+  error_ = errno;
+  return false;
 }
 
 output_file::~output_file() { close_keeping_what_was_written(); }
@@ -59,7 +67,11 @@ create_result output_file::create_new(const char* name) {
   // The existence test and the creation are one step: nothing that exists is
   // ever opened or followed.
   const int fd = platform::create_exclusive(name);
-  if (fd < 0) return errno == EEXIST ? create_result::taken : create_result::failed;
+  if (fd < 0) {
+    if (errno == EEXIST) return create_result::taken;
+    error_ = errno;
+    return create_result::failed;
+  }
   fd_ = fd;
   used_ = 0;
   if (watcher_ != nullptr) [[unlikely]]
@@ -70,7 +82,10 @@ create_result output_file::create_new(const char* name) {
 bool output_file::put(const char* data, std::size_t size) {
   if (watcher_ != nullptr) [[unlikely]]
     watcher_->bytes_written(std::string_view(data, size));
-  return platform::write_all(fd_, data, size);
+  errno = 0;
+  if (platform::write_all(fd_, data, size)) return true;
+  error_ = errno;
+  return false;
 }
 
 bool output_file::drain() {
@@ -107,6 +122,7 @@ close_result output_file::close() {
   const int fd = fd_;
   fd_ = -1;
   const bool closed = platform::close_file(fd);
+  if (!closed && drained) error_ = errno;
   if (!drained) return close_result::write_failed;
   return closed ? close_result::closed : close_result::close_failed;
 }

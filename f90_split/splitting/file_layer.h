@@ -48,8 +48,13 @@ class input_file {
   // Closes the input (standard input included); false when the close fails.
   [[nodiscard]] bool close();
 
+  // The system's error number of the last open, read or close that failed;
+  // 0 when none has.
+  [[nodiscard]] int error() const { return error_; }
+
  private:
   int fd_ = -1;
+  int error_ = 0;
 };
 
 // How a name fared when it was asked for as a new file.
@@ -127,12 +132,17 @@ class output_file {
   // `watcher` (nullptr: to nobody).
   void watch(output_watcher* watcher) { watcher_ = watcher; }
 
+  // The system's error number of the last creation, write or close that
+  // failed for another reason than a taken name; 0 when none has.
+  [[nodiscard]] int error() const { return error_; }
+
  private:
   [[nodiscard]] bool drain();
   // Every byte goes to the file through here.
   [[nodiscard]] bool put(const char* data, std::size_t size);
   output_watcher* watcher_ = nullptr;
   int fd_ = -1;
+  int error_ = 0;
   std::unique_ptr<char[]> buf_;
   std::size_t used_ = 0;
 };

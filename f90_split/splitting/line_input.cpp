@@ -6,6 +6,7 @@
 
 #include "f90_split/ascii_case.h"
 #include "f90_split/front_end/message.h"
+#include "f90_split/platform/file_io.h"
 #include "f90_split/recognition/classify_fixed.h"
 #include "f90_split/recognition/classify_free.h"
 #include "f90_split/splitting/split_run.h"
@@ -152,6 +153,15 @@ std::size_t statement_field_end() {
 
 std::string_view input_name(const split_run& split, std::int32_t file_index) {
   return in_file_name_of(file_index, split.input.opened_as_typed);
+}
+
+std::string_view unopened_input_name(std::int32_t file_index) {
+  const std::string_view typed = in_file_name_of(file_index, true);
+  if (typed.find('\0') != std::string_view::npos) return in_file_name_of(file_index, false);
+  char path[in_file_name_field + 1];
+  std::copy(typed.begin(), typed.end(), path);
+  path[typed.size()] = '\0';
+  return platform::path_exists(path) ? typed : in_file_name_of(file_index, false);
 }
 
 split_failure open_in_file(split_run& split, std::int32_t file_index) {

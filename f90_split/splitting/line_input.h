@@ -77,6 +77,10 @@ split_failure open_in_file(split_run& split, std::int32_t file_index);
 // (or last tried) under; empty for standard input.
 [[nodiscard]] std::string_view input_name(const split_run& split, std::int32_t file_index);
 
+// The name by which messages would call input `file_index`, not opened: as
+// typed when something of that name exists, else lower-cased.
+[[nodiscard]] std::string_view unopened_input_name(std::int32_t file_index);
+
 // Reads the next line (or piece of a long line) into `line` and counts lines
 // in the input's `line_number`. Before the read block moves, the run in hand is passed
 // on. False at the end of the input, or at a failure, which `failure` then

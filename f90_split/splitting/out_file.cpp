@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
+#include "f90_split/ascii_case.h"
 #include "f90_split/front_end/message.h"
 #include "f90_split/front_end/signals.h"
+#include "f90_split/platform/file_io.h"
 #include "f90_split/recognition/char_classes.h"
 #include "f90_split/recognition/template_name.h"
 #include "f90_split/splitting/file_naming.h"
@@ -41,11 +44,18 @@ split_failure close_or_fail(split_run& split) {
   return split_failure::output_not_closed;
 }
 
+// Whether -e entry `i` names `name`. Names are told apart over their first
+// 63 characters, as far as an -e name is kept.
+bool e_entry_names(std::size_t i, std::string_view name) {
+  return match(significant_text(cmd_options.unit_names[i], cmd_options.unit_name_len[i]),
+               name.substr(0, max_unit_name_len));
+}
+
 // Marks the first -e entry that names the unit; false when none does.
 bool select_by_name(std::string_view name) {
   for (int k = 0; k < cmd_options.num_unit_names; ++k) {
     const auto i = static_cast<std::size_t>(k);
-    if (match(significant_text(cmd_options.unit_names[i], cmd_options.unit_name_len[i]), name)) {
+    if (e_entry_names(i, name)) {
       cmd_options.unit_name_found[i] = true;
       return true;
     }
@@ -68,20 +78,69 @@ void print_notice(const split_run& split, std::string_view label) {
   notice.end();
 }
 
+// The last part of a path, after its last separator of either kind.
+std::string_view base_name(std::string_view path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool same_file(std::string_view path, const platform::file_identity& id) {
+  if (path.find('\0') != std::string_view::npos) return false;
+  char text[in_file_name_field + 1];
+  const std::size_t n = std::min(path.size(), std::size_t{in_file_name_field});
+  std::copy_n(path.begin(), n, text);
+  text[n] = '\0';
+  platform::file_identity other;
+  return platform::identity_of_path(text, other) && other == id;
+}
+
+// A file there before the run took a unit's name: when it is one of the
+// run's own inputs (a module split beside its file of the same name), the
+// user is told to split elsewhere. Only the first such input is kept.
+void note_input_in_the_way(split_run& split) {
+  output_state& output = split.output;
+  if (output.input_in_the_way != 0) return;
+  const std::string_view taken = output.file_name.view();
+  platform::file_identity id;
+  char path[out_file_name_field + 1];
+  std::copy(taken.begin(), taken.end(), path);
+  path[taken.size()] = '\0';
+  if (!platform::identity_of_path(path, id)) return;
+  if (buffer.in_unit == stdin_unit) {
+    platform::file_identity in;
+    if (platform::identity_of_descriptor(platform::standard_input, in) && in == id)
+      output.input_in_the_way = -1;
+    return;
+  }
+  for (std::int32_t i = 1; i <= cmd_options.num_in_files; ++i) {
+    const std::string_view input = unopened_input_name(i);
+    if (!std::ranges::equal(base_name(input), taken, {}, ascii_lower, ascii_lower)) continue;
+    if (same_file(input, id)) {
+      output.input_in_the_way = i;
+      return;
+    }
+  }
+}
+
 // Creates the output file under the unit's own name, or under a generated
 // one when that name cannot be a plain file name here or is taken.
 split_failure create_named(split_run& split, std::string_view name, const generated_base& base) {
+  output_state& output = split.output;
   bool taken = false;
+  bool taken_by_run = false;
   if (!name.empty() && is_plain_file_name(name)) {
-    set_out_file_name(split.output.file_name, name);
-    switch (create_out_file(split.output.file_name, split.output.file)) {
+    set_out_file_name(output.file_name, name);
+    switch (create_out_file(output.file_name, output.file)) {
       case create_result::created: return split_failure::none;
       case create_result::taken: taken = true; break;
       case create_result::failed: return split_failure::output_not_created;
     }
+    taken_by_run = output.made_names.contains(std::string(output.file_name.view()));
+    if (!taken_by_run) note_input_in_the_way(split);
   }
-  const split_failure made = make_file_name(base, split.output.file_name, split.output.file);
-  if (taken && !failed(made)) ++split.output.names_generated;
+  const split_failure made = make_file_name(base, output.file_name, output.file);
+  if (taken && !failed(made))
+    ++(taken_by_run ? output.names_generated_by_run : output.names_generated);
   return made;
 }
 
@@ -99,6 +158,7 @@ split_failure make_out_file(split_run& split, std::string_view name, std::string
     if (const split_failure failure = create_named(split, name, base); failed(failure))
       return failure;
     note_incomplete_output(split.output.file_name.view());
+    split.output.made_names.emplace(split.output.file_name.view());
   }
   print_notice(split, label);
   return split_failure::none;
@@ -114,6 +174,7 @@ void hold_unselected_file(split_run& split, std::string_view name, std::string_v
   keep_name(output.first_label, label);
   output.first_base = base;
   hold_for_unselected_file(split);
+  output.joined_while_pending.clear();
 }
 
 // Whether a unit named `name` is one the file's units are known by.
@@ -146,6 +207,7 @@ void begin_announced(output_state& output, std::string_view name) {
 // lines are held until its END shows whether anything can still join it.
 split_failure open_out_file(split_run& split, std::string_view name, std::string_view label,
                             const generated_base& base) {
+  keep_name(split.output.outer_name, label);
   set_unit_selected(split,
                     cmd_options.num_unit_names == 0 || (!name.empty() && select_by_name(name)));
   if (!split.output.unit_selected) {
@@ -219,21 +281,30 @@ split_failure join_unit(split_run& split, const unit_name_field_t& unit) {
   const bool named = !name.empty() && !is_preprocessor_name(name) &&
                      cmd_options.num_unit_names > 0 && select_by_name(name);
   output_state& output = split.output;
+  const std::optional<std::string_view> label = joined_unit_label(unit);
+  if (!label) return split_failure::unknown_anonymous_type;
+  keep_name(output.outer_name, *label);
+  // Another spelling of a unit the file already names (a full version and a
+  // stub under #if / #else) is no news.
+  const bool known = is_announced(output, name);
+  if (!known) note_announced(output, name);
+  if (!named && output.pending) {
+    if (!known) output.joined_while_pending.emplace_back(*label);
+    return split_failure::none;
+  }
   if (named && output.pending) {
     // The file is made now, under its first unit's name, with every line
-    // held since its start.
+    // held since its start; the units that joined it meanwhile are in it,
+    // and are announced as such.
     const split_failure made = make_out_file(split, output.first_name.view(),
                                              output.first_label.view(), output.first_base);
     if (failed(made)) return made;
     if (const split_failure failure = flush_buffer(split); failed(failure)) return failure;
+    for (const std::string& earlier : output.joined_while_pending)
+      announce_joined_unit(split, earlier);
+    output.joined_while_pending.clear();
   }
-  const std::optional<std::string_view> label = joined_unit_label(unit);
-  if (!label) return split_failure::unknown_anonymous_type;
-  // Another spelling of a unit the file already names (a full version and a
-  // stub under #if / #else) is no news.
-  if (is_announced(output, name)) return split_failure::none;
-  announce_joined_unit(split, *label);
-  if (output.unit_selected && output.file.is_open()) note_announced(output, name);
+  if (!known) announce_joined_unit(split, *label);
   return split_failure::none;
 }
 
@@ -246,6 +317,24 @@ void announce_joined_unit(const split_run& split, std::string_view label) {
       .text(split.output.file_name.view())
       .text(")")
       .end();
+}
+
+void note_contained_unit(split_run& split, std::string_view name) {
+  output_state& output = split.output;
+  for (int k = 0; k < cmd_options.num_unit_names; ++k) {
+    const auto i = static_cast<std::size_t>(k);
+    contained_procedure& place = output.contained[i];
+    if (cmd_options.unit_name_found[i] || place.seen || !e_entry_names(i, name)) continue;
+    place.seen = true;
+    keep_name(place.unit, output.outer_name.view());
+    if (output.unit_selected && output.file.is_open()) {
+      place.file = output.file_name;
+    } else {
+      // Not made: the file would have had its first unit's name.
+      const std::string_view first = output.first_name.view();
+      set_out_file_name(place.file, first.empty() ? output.outer_name.view() : first);
+    }
+  }
 }
 
 split_failure close_out_file(split_run& split) {

@@ -45,6 +45,10 @@ split_failure join_unit(split_run& split, const unit_name_field_t& unit);
 // notice (not when silent, not for a file -e did not select).
 void announce_joined_unit(const split_run& split, std::string_view label);
 
+// A unit statement inside a unit: when `name` is an -e name not found yet,
+// notes the unit that contains it, for the not-found report.
+void note_contained_unit(split_run& split, std::string_view name);
+
 // Writes out or drops what is still held and closes the unit's file.
 split_failure close_out_file(split_run& split);
 

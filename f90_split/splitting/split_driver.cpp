@@ -379,7 +379,8 @@ end_closes close_level(driver_state& driver, unit_kind kind) {
     case line_type::interface_start:
     case line_type::interface_end: count_interface(driver, type); return true;
     case line_type::prog_unit_start:
-      if (driver.state != split_state::inside_unit) return false;
+      // Under -e the full step looks at the name of a contained procedure.
+      if (driver.state != split_state::inside_unit || cmd_options.num_unit_names > 0) return false;
       if (!ends_on_line) open_nested_level(driver, kind);
       return true;
     case line_type::prog_unit_end:
@@ -409,6 +410,7 @@ split_failure on_line_inside_unit(split_run& split, const source_line& line, lin
       return write(split, line, rest);
     case line_type::prog_unit_start:
       if (!split.unit_name.ends_on_line) open_nested_level(driver, split.unit_name.kind);
+      if (cmd_options.num_unit_names > 0) note_contained_unit(split, split.unit_name.view());
       return write(split, line, rest);
     case line_type::prog_unit_end:
       if (const split_failure failure = write(split, line, rest); failed(failure)) return failure;

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstdio>
+#include <string_view>
 #include <tuple>
 
 #include "f90_split/front_end/message.h"
+#include "f90_split/front_end/signals.h"
 #include "f90_split/platform/file_io.h"
 #include "f90_split/splitting/line_input.h"
 #include "f90_split/splitting/out_file.h"
@@ -12,6 +14,15 @@
 
 namespace kerfit {
 namespace {
+
+// What the system said of a failed call, with no period or line end.
+std::string_view reason_text(int error) {
+  std::string_view text = platform::error_text(error);
+  while (!text.empty() &&
+         (text.back() == '.' || text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+    text.remove_suffix(1);
+  return text;
+}
 
 // The spill file's directory and the system's reason, where they are known.
 // Each is one item, with its blank in front, so that a line breaks only
@@ -30,15 +41,27 @@ void report_not_held(message_line& message, const split_run& split) {
     message.text(item.data());
   }
   if (place.error != 0) {
-    (void)std::snprintf(item.data(), item.size(), " %s", platform::error_reason(place.error));
+    const std::string_view reason = reason_text(place.error);
+    (void)std::snprintf(item.data(), item.size(), " %.*s", static_cast<int>(reason.size()),
+                        reason.data());
     message.text(item.data());
   }
 }
 
-}  // namespace
+// The line after a failure's own message: why, in the system's words, and
+// whether the output file is left short. " *** NAME: REASON[; NAME is
+// incomplete]".
+void report_reason(std::string_view name, int error, bool incomplete) {
+  if (error == 0 && !incomplete) return;
+  message_line line(out_stream::err);
+  line.text(" *** ").text(name);
+  if (error != 0) line.text(": ").text(reason_text(error));
+  if (incomplete) line.text(error != 0 ? "; " : " ").text(name).text(" is incomplete");
+  line.end();
+}
 
-void report_failure(const split_run& split, split_failure failure, std::int32_t file_index) {
-  if (!failed(failure)) return;
+void report_failure_message(const split_run& split, split_failure failure,
+                            std::int32_t file_index) {
   message_line message(out_stream::err);
   switch (failure) {
     case split_failure::none: break;
@@ -90,6 +113,32 @@ void report_failure(const split_run& split, split_failure failure, std::int32_t 
       break;
   }
   message.end();
+}
+
+}  // namespace
+
+void report_failure(const split_run& split, split_failure failure, std::int32_t file_index) {
+  if (!failed(failure)) return;
+  report_failure_message(split, failure, file_index);
+  switch (failure) {
+    case split_failure::input_not_opened:
+    case split_failure::input_not_read:
+    case split_failure::input_not_closed:
+      report_reason(input_name(split, file_index), split.input.file.error(), false);
+      break;
+    case split_failure::output_not_created:
+      report_reason(split.output.file_name.view(), split.output.file.error(), false);
+      break;
+    case split_failure::line_not_written:
+    case split_failure::output_not_closed:
+      report_reason(split.output.file_name.view(), split.output.file.error(), output_incomplete());
+      break;
+    case split_failure::none:
+    case split_failure::line_not_held:  // its own message gives the reason
+    case split_failure::input_changed:
+    case split_failure::no_unique_name:
+    case split_failure::unknown_anonymous_type: break;
+  }
 }
 
 }  // namespace kerfit

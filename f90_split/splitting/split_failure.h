@@ -35,6 +35,9 @@ constexpr bool failed(split_failure failure) { return failure != split_failure::
 // Prints the message of `failure` on standard error, with what the state of
 // `split` tells of it (the line numbers, the unit, the output file name in
 // `buffer`); `file_index` is the input's 1-based index in `cmd_options`.
+// For a failed open, read, write or close of an input or output file, a
+// second line follows with the system's reason, and for an output file left
+// short, that it is incomplete.
 void report_failure(const split_run& split, split_failure failure, std::int32_t file_index);
 
 }  // namespace kerfit

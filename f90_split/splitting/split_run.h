@@ -24,7 +24,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "f90_split/f90_split.h"
 #include "f90_split/splitting/file_layer.h"
@@ -103,6 +106,14 @@ struct input_state {
 // Room for the names a file's units are known by (output_state::announced).
 constexpr std::size_t announced_names_room = 4096;
 
+// Where a procedure contained in a unit (or an interface body inside one)
+// stands: the unit and the file that unit went to or would have gone to.
+struct contained_procedure {
+  bool seen = false;
+  unit_name_field_t unit;
+  out_file_name_t file;
+};
+
 struct output_state {
   output_file file;           // open only while a selected unit is, or parked
   bool parked = false;        // `file` is open but its unit has ended
@@ -118,8 +129,17 @@ struct output_state {
   // file's start, and the file is made late under its first unit's name.
   bool pending = false;
   // Units with a name of their own whose file existed, so that they were
-  // written under a generated name: counted for the whole run.
+  // written under a generated name, counted for the whole run: files there
+  // before the run (or made meanwhile by another process), and files made by
+  // an earlier unit of this run.
   std::int64_t names_generated = 0;
+  std::int64_t names_generated_by_run = 0;
+  // The files this run made, by name: what tells those two apart. One entry
+  // per file made, none per line.
+  std::unordered_set<std::string> made_names;
+  // The input (1-based; -1 for standard input) found to be the file that
+  // took a unit's name, the first time that happens; 0 for none.
+  std::int32_t input_in_the_way = 0;
   unit_name_field_t first_name;   // empty: a unit without a name of its own
   generated_base first_base;      // the generated name's base word and label, for one without
   unit_name_field_t first_label;  // how its notice names the first unit, once the file is made
@@ -129,6 +149,16 @@ struct output_state {
   // name that joins again is announced again.
   std::array<char, announced_names_room> announced{};
   std::size_t announced_len = 0;
+  // The units that joined such a file while it waited, by the label their +
+  // line shows, in input order: announced when a later joined unit makes the
+  // file. One entry per joined unit, none per line.
+  std::vector<std::string> joined_while_pending;
+  // The unit open at the outer level, started or joined (for one without a
+  // name, its label), which holds the procedures contained in it.
+  unit_name_field_t outer_name;
+  // Per -e entry: a procedure of that name met inside a unit, for the
+  // not-found report, which tells a user that -e selects whole units.
+  std::array<contained_procedure, max_unit_names> contained{};
 };
 
 // ---------------------------------------------------------------------------

@@ -885,8 +885,11 @@ const late_file_case late_file_cases[] = {
      "  a.for\n  + b (in a.for)\n  + c (in a.for)\n", "a.for", 1, 10, {true, false}},
     {"-e names the second", in_free, group_free, {"b", ""},
      "  a.f90\n  + b (in a.f90)\n  + c (in a.f90)\n", "a.f90", 1, 12, {true, false}},
+    // Every unit that joined before the one -e names is announced too.
     {"-e names the third", in_fixed, group_fixed, {"c", ""},
-     "  a.for\n  + c (in a.for)\n", "a.for", 1, 10, {true, false}},
+     "  a.for\n  + b (in a.for)\n  + c (in a.for)\n", "a.for", 1, 10, {true, false}},
+    {"-e names the third", in_free, group_free, {"c", ""},
+     "  a.f90\n  + b (in a.f90)\n  + c (in a.f90)\n", "a.f90", 1, 12, {true, false}},
     {"-e names the first and the third", in_free, group_free, {"c", "a"},
      "  a.f90\n  + b (in a.f90)\n  + c (in a.f90)\n", "a.f90", 1, 12, {true, true}},
     {"-e names none of them", in_fixed, group_fixed, {"d", ""},
@@ -1076,17 +1079,24 @@ TEST_F(Split, MissingInputGivesTheNoticeThenTheError) {
   testing::name_the_only_input("none.f");
   EXPECT_FALSE(split_as_a_run());
   EXPECT_EQ(output_.out(), "  Opening input file: none.f\n");
-  EXPECT_EQ(output_.err(), "  *** Unable to open input file: none.f\n");
+  EXPECT_EQ(output_.err(),
+            "  *** Unable to open input file: none.f\n"
+            "  *** none.f: No such file or directory\n");
 }
 
-// A directory named as input: an error on that input either way.
+// A directory named as input: an error on that input either way, and the
+// system's reason after it.
 TEST_F(Split, ADirectoryAsInputIsAReadErrorOnLineOne) {
   std::filesystem::create_directory("src.f");
   testing::name_the_only_input("src.f");
   EXPECT_FALSE(split_as_a_run());
   EXPECT_EQ(output_.err(), testing::directories_open_for_reading()
                                ? "  *** Error reading line            1  from file src.f\n"
-                               : "  *** Unable to open input file: src.f\n");
+                                 "  *** src.f: " +
+                                     std::string("Is a directory") + "\n"
+                               : "  *** Unable to open input file: src.f\n"
+                                 "  *** src.f: " +
+                                     std::string("Permission denied") + "\n");
 }
 
 TEST_F(Split, ALineNumberPastTwoToTheThirtyFirstIsQuotedWhole) {
@@ -1101,7 +1111,8 @@ TEST_F(Split, ALineNumberPastTwoToTheThirtyFirstIsQuotedWhole) {
   EXPECT_FALSE(read_one_line(*run_, line, failure));
   EXPECT_EQ(failure, split_failure::input_not_read);
   report_failure(*run_, failure, 1);
-  EXPECT_EQ(output_.err(), "  *** Error reading line   2147483648  from file src.f\n");
+  EXPECT_EQ(output_.err(), "  *** Error reading line   2147483648  from file src.f\n  *** src.f: " +
+                               std::string("Is a directory") + "\n");
 }
 
 TEST_F(Split, AWriteFailureStopsTheRunKeepingWhatWasWritten) {
@@ -1115,9 +1126,13 @@ TEST_F(Split, AWriteFailureStopsTheRunKeepingWhatWasWritten) {
     const testing::file_size_limit limit(100 * 1024);
     EXPECT_FALSE(split_as_a_run());
   }
-  // "  *** Error writing line", blanks and a line number, "  to file big.for".
+  // "  *** Error writing line", blanks and a line number, "  to file big.for",
+  // then the system's reason, and that the file is incomplete.
   const std::string_view err = output_.err();
-  const std::string_view before = "  *** Error writing line ", after = "  to file big.for\n";
+  const std::string reason =
+      "  *** big.for: " + std::string("File too large") + "; big.for is incomplete\n";
+  const std::string after = "  to file big.for\n" + reason;
+  const std::string_view before = "  *** Error writing line ";
   ASSERT_TRUE(err.starts_with(before) && err.ends_with(after)) << err;
   const std::string_view number =
       err.substr(before.size(), err.size() - before.size() - after.size());
@@ -1164,7 +1179,8 @@ TEST_F(Split, AFailedWriteQuotesTheLastLineGivenToThatFile) {
       const testing::file_size_limit limit(8192);
       EXPECT_FALSE(split_as_a_run());
     }
-    EXPECT_EQ(output_.err(), r.message);
+    EXPECT_EQ(output_.err(), std::string(r.message) + "  *** a.for: " + "File too large" +
+                                 "; a.for is incomplete\n");
     EXPECT_EQ(std::filesystem::file_size("a.for"), 8192U);  // what reached the disk stays
   }
 }

@@ -55,10 +55,15 @@ std::vector<std::string> entries(const fs::path& dir) {
   return names;
 }
 
-// The number in " *** Error writing line N to file NAME", or -1.
-long written_line_number(const std::string& err, std::string_view file) {
-  const std::regex message("^  \\*\\*\\* Error writing line +([0-9]+)  to file " +
-                           std::string(file) + "\n$");
+// The number in " *** Error writing line N to file NAME", followed by the
+// line that gives the system's reason and says NAME is incomplete; -1 when
+// the messages are not these.
+long written_line_number(const std::string& err, std::string_view file,
+                         std::string_view reason = "No space left on device") {
+  const std::string name(file);
+  const std::regex message("^  \\*\\*\\* Error writing line +([0-9]+)  to file " + name +
+                           "\n  \\*\\*\\* " + name + ": " + std::string(reason) + "; " + name +
+                           " is incomplete\n$");
   std::smatch m;
   return std::regex_match(err, m, message) ? std::stol(m[1]) : -1;
 }
@@ -170,7 +175,7 @@ TEST_F(Faults, FileSizeLimitIsAWriteError) {
       run({.args = {"-nologo", "../in.f"}, .limits = {{RLIMIT_FSIZE, 100 * 1024}}});
 
   EXPECT_EQ(r.status, 1);
-  const long n = written_line_number(r.err, "b.for");
+  const long n = written_line_number(r.err, "b.for", "File too large");
   ASSERT_GT(n, 0) << r.err;
   EXPECT_EQ(read_file(work_ / "a.for"), a);
   const std::string partial = read_file(work_ / "b.for");
@@ -354,7 +359,8 @@ TEST_F(Faults, ThingsAtAUnitsNameAreNeitherFollowedNorOpened) {
   const run_result r = run({.args = {"-nologo", "../in.f"}});
 
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "  *** 5 units got generated names because their files existed\n");
+  EXPECT_EQ(r.err,
+            "  *** 5 units got generated names because their files existed before the run\n");
   EXPECT_EQ(r.out,
             "  Opening input file: ../in.f\n"
             "  zzz000.for (prog_unit a)\n"
@@ -471,11 +477,12 @@ TEST_F(Faults, NamesCreatedByARacingProcessAreLeftAlone) {
     if (m[2].matched) ++generated;
     joined += read_file(work_ / std::string(m[1]));
   }
-  EXPECT_EQ(r.err, generated == 0 ? std::string()
-                   : generated == 1
-                       ? "  *** 1 unit got a generated name because its file existed\n"
-                       : "  *** " + std::to_string(generated) +
-                             " units got generated names because their files existed\n");
+  EXPECT_EQ(r.err,
+            generated == 0 ? std::string()
+            : generated == 1
+                ? "  *** 1 unit got a generated name because its file existed before the run\n"
+                : "  *** " + std::to_string(generated) +
+                      " units got generated names because their files existed before the run\n");
   EXPECT_EQ(ours.size(), 60U);
   EXPECT_TRUE(joined == all) << "kerfit's files do not give back the input";
   EXPECT_EQ(entries(work_).size(), ours.size() + theirs.size());
@@ -502,7 +509,9 @@ TEST_F(Faults, ReadOnlyCurrentDirectory) {
 
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "  Opening input file: ../in.f\n");
-  EXPECT_EQ(r.err, "  *** Unable to open output file: a.for for prog_unit a\n");
+  EXPECT_EQ(r.err,
+            "  *** Unable to open output file: a.for for prog_unit a\n"
+            "  *** a.for: Permission denied\n");
   EXPECT_TRUE(fs::is_empty(work_));
 }
 
@@ -524,7 +533,9 @@ TEST_F(Faults, UnreadableInputStopsTheRunAfterTheInputsBeforeIt) {
 
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "  Opening input file: ../ok.f\n  a.for\n  Opening input file: ../secret.f\n");
-  EXPECT_EQ(r.err, "  *** Unable to open input file: ../secret.f\n");
+  EXPECT_EQ(r.err,
+            "  *** Unable to open input file: ../secret.f\n"
+            "  *** ../secret.f: Permission denied\n");
   EXPECT_EQ(entries(work_), std::vector<std::string>{"a.for"});
   EXPECT_EQ(read_file(work_ / "a.for"), a);
 }
@@ -546,7 +557,8 @@ TEST_F(Faults, DescriptorLimitOfFourFiles) {
   // clang-format off
   const row rows[] = {
       {"the input file takes the last descriptor", {"-nologo", "../in.f"}, "", 1,
-       "  \\*\\*\\* Unable to open output file: a\\.for for prog_unit a\n", {}},
+       "  \\*\\*\\* Unable to open output file: a\\.for for prog_unit a\n"
+       "  \\*\\*\\* a\\.for: Too many open files\n", {}},
       {"from standard input one output file at a time fits", {"-nologo"}, "in.f", 0, "",
        {"a.for", "b.for"}},
       {"the spill file takes the last descriptor while a.for waits", {"-nologo"}, "held.f", 1,

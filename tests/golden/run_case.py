@@ -12,8 +12,9 @@ what it held before the run, plus the files of out/, byte for byte.
 
 With LAUNCHER words KERFIT is a Windows program: it is started as
 LAUNCHER... KERFIT COMMAND_FILE, where COMMAND_FILE (beside SCRATCH_DIR) holds
-the command-line text itself: "kerfit" and each argument after one blank, the
-text kerfit forms on POSIX, or the case's windows/cmdline. Any of `stdout`,
+the command-line text itself: "kerfit" and each argument after one blank (in
+double quotes when it holds a blank or a tab, unless it is blanks and commas
+alone), the text kerfit forms on POSIX, or the case's windows/cmdline. Any of `stdout`,
 `stderr`, `status` and out/ in the case's windows/ directory then replaces
 the common one; a windows/out/ that holds only an empty `.none` says that the
 Windows run makes no file.
@@ -88,7 +89,16 @@ def command_text(case_dir):
     own = read_bytes(os.path.join(case_dir, "windows", "cmdline"), None)
     if own is not None:
         return own[:-1] if own.endswith(b"\n") else own
-    return b"".join([b"kerfit"] + [b" " + arg for arg in read_args(case_dir)])
+    return b"".join([b"kerfit"] + [b" " + posix_word(arg) for arg in read_args(case_dir)])
+
+
+def posix_word(arg):
+    """An argument as kerfit writes it into the text it forms on POSIX: in
+    double quotes when it holds a blank or a tab, unless it is blanks and
+    commas alone."""
+    if (b" " in arg or b"\t" in arg) and arg.strip(b" ,"):
+        return b'"' + arg + b'"'
+    return arg
 
 
 def expected_dir(case_dir, windows, name):

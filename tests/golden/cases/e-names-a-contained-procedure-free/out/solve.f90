@@ -1,0 +1,6 @@
+subroutine solve
+  interface
+    subroutine callback(x)
+    end subroutine
+  end interface
+end

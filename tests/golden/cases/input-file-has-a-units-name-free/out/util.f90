@@ -1,0 +1,3 @@
+module util
+integer :: a
+end module util

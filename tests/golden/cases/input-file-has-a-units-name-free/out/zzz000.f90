@@ -1,0 +1,3 @@
+! shapes
+module geometry
+end module geometry

@@ -1,0 +1,3 @@
+module util
+integer :: b
+end module util

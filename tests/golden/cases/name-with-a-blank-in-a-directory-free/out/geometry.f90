@@ -1,0 +1,2 @@
+module geometry
+end module geometry

@@ -1,0 +1,8 @@
+      SUBROUTINE CONIN$
+      END
+      SUBROUTINE CONOUT$(X)
+      END
+      FUNCTION CLOCK$()
+      END
+      SUBROUTINE CONIN
+      END
