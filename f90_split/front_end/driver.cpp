@@ -239,15 +239,15 @@ bool cleanup(const split_run& split) {
     const std::string_view name =
         significant_text(cmd_options.unit_names[k], cmd_options.unit_name_len[k]);
     message_line(out_stream::err).text(" *** ").text(name).text(" not found").end();
-    const contained_procedure& place = split.output.contained[k];
-    if (!place.seen) continue;
+    const contained_procedure& inside = split.output.contained[k];
+    if (!inside.seen) continue;
     message_line(out_stream::err)
         .text(" *** ")
         .text(name)
         .text(" is contained in unit ")
-        .text(place.unit.view())
+        .text(inside.unit.view())
         .text(" (")
-        .text(place.file.view())
+        .text(inside.file.view())
         .text("): -e selects whole units")
         .end();
   }
