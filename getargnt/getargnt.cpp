@@ -142,16 +142,17 @@ void fill_for_vals(std::string_view text) {
       keep(at);
       continue;
     }
-    if (!in_word) {
+    if (!in_word && !foreign.overflow) {
       if (k > max_words) {
         write_exact_line(out_stream::err, " internal error in getarg");
         write_exact_line(out_stream::err, " more than 50 tokens on command line");
-        foreign.word_count = 0;  // the run then sees no arguments at all
+        // The run then sees no arguments at all; the rest of the line still
+        // loses its quotes, as the words before it did.
         foreign.overflow = true;
-        return;
+      } else {
+        foreign.word_start[static_cast<std::size_t>(k - 1)] = kept + 1;
+        in_word = true;
       }
-      foreign.word_start[static_cast<std::size_t>(k - 1)] = kept + 1;
-      in_word = true;
     }
     if (c == '"') {
       quoted = !quoted;
@@ -161,7 +162,9 @@ void fill_for_vals(std::string_view text) {
   }
   std::fill(foreign.command_line.begin() + kept, foreign.command_line.end(), ' ');
   std::fill(foreign.command_line_typed.begin() + kept, foreign.command_line_typed.end(), ' ');
-  if (in_word) {
+  if (foreign.overflow) {
+    foreign.word_count = 0;
+  } else if (in_word) {
     foreign.word_end[static_cast<std::size_t>(k - 1)] = kept;
     foreign.word_count = k;
   } else {
